@@ -17,10 +17,9 @@ struct ListNode {
     ListNode* prev;
 };
 
-// The head is the sentinel of the ring: an empty list's links point to the head itself.
-struct OrderedList {
-    ListNode* next;    // the first element, or the head when empty
-    ListNode* prev;    // the last element, or the head when empty
+// The head begins with the same two links and is the sentinel of the ring: the first element's
+// prev and the last element's next point to the head; an empty list's links point to itself.
+struct OrderedList : ListNode {
     int32_t changedAt; // seconds since 1970 of the last change
     uint16_t count;    // number of elements
 };

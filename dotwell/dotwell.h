@@ -1,0 +1,106 @@
+// dotwell: rewrites one PostScript file in place with a head comment, an optional line-screen
+// block, an optional timing prologue, and optionally without the lines that begin with control-D.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dotwell {
+
+// ---- Option parser -------------------------------------------------------------------------
+// The parser's state is global, as the program's callers expect of a getopt. The program never
+// resets it; reset_getopt() exists for drivers that parse more than one argument vector.
+extern int16_t optind; // index of the word being examined; starts at 1
+extern int16_t optpos; // index of the next letter in that word; 1 means the start of a word
+extern char* optarg;   // argument of the option just returned, pointing into argv; or null
+extern int16_t optopt; // option character last examined, sign-extended from its byte
+extern int16_t opterr; // while nonzero, the parser writes its messages to the error output
+
+// Returns the next option letter, '?' after an illegal letter or a missing argument (having
+// written its message to fd 2 in three writes), or -1 when the options end.
+int16_t getopt(int16_t argc, char* const argv[], const char* list);
+void reset_getopt();
+
+// Writes "***** Warning: TEXT\n" to the error output.
+void warning(std::string_view text);
+
+// ---- DOS text files ------------------------------------------------------------------------
+// Reading turns CR LF into one newline (a lone CR or LF passes as it is) and leaves out a 0x1A
+// that is the input's last byte; a 0x1A anywhere else is data.
+struct DosTextReader {
+    int fd = -1; // -1: reading from memory
+    const unsigned char* data = nullptr;
+    size_t begin = 0;
+    size_t end = 0;
+    bool at_end_of_source = false;
+    int error = 0; // errno of a failed read; the reader then delivers nothing more
+    std::unique_ptr<unsigned char[]> owned;
+};
+DosTextReader reader_over_memory(std::string_view bytes);
+DosTextReader reader_over_file(int fd);
+
+// The longest chunk a read brings: the bytes up to and including the next newline, at most this.
+inline constexpr size_t max_chunk = 511;
+// Fills out (max_chunk bytes of room) with the next chunk; returns its length, 0 at the end.
+size_t read_chunk(DosTextReader& reader, unsigned char* out);
+
+// Writing turns every newline into CR LF.
+struct DosTextWriter {
+    int fd = -1; // -1: writing to memory
+    std::string* memory = nullptr;
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t used = 0;
+    int error = 0; // errno of the first failed write; later writes are dropped
+};
+DosTextWriter writer_to_memory(std::string& out);
+DosTextWriter writer_to_file(int fd);
+void write_bytes(DosTextWriter& writer, const unsigned char* bytes, size_t length);
+void write_line(DosTextWriter& writer, std::string_view line); // the line and one newline
+// Hands the buffered bytes on; returns the writer's error (0 when everything was written).
+int flush_writer(DosTextWriter& writer);
+
+// ---- The rewrite ---------------------------------------------------------------------------
+// Copies the reader to the writer chunk by chunk; with strip_ctrl_d, a chunk whose first byte is
+// 0x04 is dropped. Errors are left in the reader and the writer.
+void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
+// The copy over memory, as the file's own lines come out of a rewrite.
+std::string rewrite_bytes(std::string_view input, bool strip_ctrl_d);
+
+// The -l argument: optional blanks and tabs, an optional sign, digits up to the first other
+// character; the number modulo 65536 read as signed. No digits give 0.
+int16_t convert_line_screen(const char* text);
+inline bool line_screen_in_range(int16_t frequency) {
+    return frequency >= 0 && frequency <= 400;
+}
+
+// ---- Texts ---------------------------------------------------------------------------------
+using TextBlock = std::span<const std::string_view>;
+extern const TextBlock usage_text;
+extern const TextBlock help_text;
+extern const TextBlock head_comment;
+extern const TextBlock timing_prologue;
+extern const std::string_view version_line;
+
+void write_text(DosTextWriter& output, TextBlock block);
+void write_screen_block(DosTextWriter& output, int64_t password, int16_t frequency);
+void write_timing_prologue(DosTextWriter& output);
+std::string text_block_string(TextBlock block); // every line followed by "\n"
+
+// ---- The main routine ----------------------------------------------------------------------
+inline constexpr const char* temp_name = "$DOTWELL.$$$";
+
+// What a run takes from outside besides its arguments. Tests replace the free-space source and
+// stop the run at a fault point; the program uses the defaults.
+struct RunHooks {
+    uint64_t (*free_bytes)() = nullptr; // null: free space of the current directory
+    void (*after_rename)() = nullptr;   // called once the input lives under temp_name
+};
+
+// Runs the program over argv; returns the exit status (0, 1 or 255).
+int dotwell_main(int argc, char** argv, const RunHooks& hooks = {});
+
+} // namespace dotwell

@@ -1,0 +1,198 @@
+// The main routine: options act in command-line order, then the rewrite in place. Until the
+// rename nothing on disk changes; after it, the input's bytes stay under "$DOTWELL.$$$" until the
+// new file is written, synced and closed.
+#include "dotwell/dotwell.h"
+#include "dotwell/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <optional>
+
+namespace dotwell {
+
+namespace {
+
+constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
+
+struct Settings {
+    std::string input_name;
+    platform::OwnedFd input;
+    int64_t input_length = 0;
+    unsigned input_mode = 0;
+    bool set_screen = false;
+    int16_t screen_frequency = 0;
+    bool strip_ctrl_d = false;
+    bool insert_timing = false;
+};
+
+void show_text(int fd, TextBlock block) {
+    std::string text = text_block_string(block);
+    platform::write_all(fd, text.data(), text.size());
+}
+
+// DOTWELL_PASSWORD: a decimal integer the device can take (32 bits); unset means 0.
+std::optional<int64_t> exitserver_password() {
+    const char* text = platform::environment("DOTWELL_PASSWORD");
+    if (text == nullptr) return 0;
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '\0') return std::nullopt;
+    int64_t value = 0;
+    for (; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return std::nullopt;
+        value = value * 10 + (*p - '0');
+        if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+    return value;
+}
+
+enum class Parsed { go_on, done };
+
+// Acts on the options one at a time; returns done with the status when one of them ends the run.
+Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
+    const auto count = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc);
+    for (;;) {
+        int16_t c = getopt(count, argv, option_letters);
+        switch (c) {
+        case -1:
+            return Parsed::go_on;
+        case 'f':
+        case 'F': {
+            s.input_name = optarg;
+            platform::OpenedInput opened = platform::open_regular_file(optarg);
+            if (opened.error != 0) {
+                warning("Unable to open Font File for reading");
+                status = 1;
+                return Parsed::done;
+            }
+            s.input = std::move(opened.file);
+            s.input_length = opened.length;
+            s.input_mode = opened.mode;
+            break;
+        }
+        case 'l':
+        case 'L':
+            s.set_screen = true;
+            s.screen_frequency = convert_line_screen(optarg);
+            if (!line_screen_in_range(s.screen_frequency)) warning("line screen out of range");
+            break;
+        case 's':
+        case 'S':
+            s.strip_ctrl_d = true;
+            break;
+        case 't':
+        case 'T':
+            s.insert_timing = true;
+            break;
+        case 'h':
+        case 'H':
+            show_text(platform::error_output, help_text);
+            status = 0;
+            return Parsed::done;
+        default: // -? and the parser's own '?'
+            show_text(platform::error_output, usage_text);
+            status = 0;
+            return Parsed::done;
+        }
+    }
+}
+
+void print_no_room(int64_t length) {
+    std::string text = "\n**** Fatal error: There are fewer than " + std::to_string(length) +
+                       " bytes available\n"
+                       "                  on your hard disk. Temp copy of file cannot be made.\n\n";
+    platform::write_all(platform::standard_output, text.data(), text.size());
+}
+
+std::string kept_note(const Settings& s) {
+    return "; the contents of " + s.input_name + " are kept in " + temp_name;
+}
+
+// Steps from the rename on; the input has been checked and closed.
+int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks) {
+    if (int error = platform::rename_no_replace(s.input_name.c_str(), temp_name); error != 0) {
+        warning("Unable to rename " + s.input_name + " to " + temp_name + ": " +
+                platform::error_text(error) + ". Nothing was changed.");
+        return 1;
+    }
+    if (hooks.after_rename != nullptr) hooks.after_rename();
+
+    platform::OpenedInput saved = platform::open_regular_file(temp_name);
+    if (saved.error != 0) {
+        warning("Unable to open file for reading");
+        return 1;
+    }
+    int out_fd = platform::create_for_writing(s.input_name.c_str(), s.input_mode);
+    if (out_fd < 0) {
+        warning("Unable to open file for writing");
+        return 1;
+    }
+
+    DosTextReader reader = reader_over_file(saved.file.fd);
+    DosTextWriter output = writer_to_file(out_fd);
+    write_text(output, head_comment);
+    if (s.set_screen) write_screen_block(output, password, s.screen_frequency);
+    if (s.insert_timing) write_timing_prologue(output);
+    copy_chunks(reader, output, s.strip_ctrl_d);
+
+    saved.file = platform::OwnedFd();
+    int write_error = flush_writer(output);
+    int close_error = platform::sync_and_close(out_fd);
+    if (write_error == 0) write_error = close_error;
+    if (write_error != 0) {
+        warning("Unable to write " + s.input_name + ": " + platform::error_text(write_error) +
+                kept_note(s));
+        return 1;
+    }
+    if (reader.error != 0) {
+        warning(std::string("Unable to read ") + temp_name + ": " +
+                platform::error_text(reader.error) + kept_note(s));
+        return 1;
+    }
+    return platform::remove_file(temp_name) == 0 ? 0 : 255;
+}
+
+} // namespace
+
+int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
+    if (argc < 2) {
+        warning("No arguments provided. No action taken.");
+        show_text(platform::error_output, usage_text);
+        return 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        show_text(platform::standard_output, usage_text);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::string text = std::string(version_line) + "\n";
+        platform::write_all(platform::standard_output, text.data(), text.size());
+        return 0;
+    }
+
+    Settings settings;
+    int status = 0;
+    if (parse_options(argc, argv, settings, status) == Parsed::done) return status;
+    if (settings.input.fd < 0) {
+        warning("No input file given.");
+        return 1;
+    }
+    std::optional<int64_t> password = exitserver_password();
+    if (!password) {
+        warning("DOTWELL_PASSWORD is not a decimal integer");
+        return 1;
+    }
+    uint64_t free = hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_here();
+    if (free < static_cast<uint64_t>(settings.input_length)) {
+        print_no_room(settings.input_length);
+        return 1;
+    }
+    settings.input = platform::OwnedFd();
+    return rewrite_in_place(settings, *password, hooks);
+}
+
+} // namespace dotwell

@@ -1,0 +1,65 @@
+// The only code of dotwell that talks to the operating system: file descriptors, free space,
+// the rename that never replaces, permission bits, the environment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dotwell::platform {
+
+inline constexpr int error_output = 2;
+inline constexpr int standard_output = 1;
+
+// Writes all bytes, retrying short writes; returns 0 or the errno of the failure.
+int write_all(int fd, const void* bytes, size_t length);
+// One read, retried on EINTR; returns the count, 0 at the end, or -errno.
+long read_some(int fd, void* bytes, size_t length);
+
+// Closes the descriptor when it goes; release() hands it over.
+struct OwnedFd {
+    int fd = -1;
+    OwnedFd() = default;
+    explicit OwnedFd(int f) : fd(f) {}
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    OwnedFd(OwnedFd&& other) noexcept : fd(other.release()) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept;
+    ~OwnedFd();
+    int release() {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+struct OpenedInput {
+    OwnedFd file;
+    int64_t length = 0;
+    unsigned mode = 0; // permission bits
+    int error = 0;     // errno, or EINVAL for something that is not a regular file
+};
+// Opens a regular file for reading without ever waiting on a FIFO or device.
+OpenedInput open_regular_file(const char* name);
+
+// Free space of the current directory for an unprivileged writer, 0 if it cannot be had.
+uint64_t free_bytes_here();
+
+// Renames without replacing an existing target; returns 0 or the errno (EEXIST, EXDEV, ...).
+int rename_no_replace(const char* from, const char* to);
+
+// Creates or empties NAME for writing with exactly the permission bits MODE; fd or -errno.
+int create_for_writing(const char* name, unsigned mode);
+
+// Makes the file durable and closes it; returns 0 or the errno of the first failure.
+int sync_and_close(int fd);
+
+// Returns 0 or the errno.
+int remove_file(const char* name);
+
+// The variable's value, or null when it is not set.
+const char* environment(const char* name);
+
+std::string error_text(int error);
+
+} // namespace dotwell::platform

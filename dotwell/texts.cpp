@@ -1,0 +1,104 @@
+// The fixed texts: usage and help (shown on the error output), and the head comment that opens
+// every rewritten file.
+#include "dotwell/dotwell.h"
+
+#include <array>
+
+namespace dotwell {
+
+namespace {
+
+constexpr std::string_view version =
+    "          Version 1.0, written by the Quorvane software group. (c) Quorvane, Inc.";
+
+// The maker's contact block, the same in both texts.
+constexpr std::array<std::string_view, 4> contact_block = {
+    "     Quorvane, Inc.",
+    "     1200 Fictional Way, Suite 555",
+    "     Anytown, XX 00000-0000",
+    "     Phone (555) 555-0142    Fax (555) 555-0143",
+};
+
+template <size_t A, size_t B>
+constexpr std::array<std::string_view, A + B> join(const std::array<std::string_view, A>& a,
+                                                   const std::array<std::string_view, B>& b) {
+    std::array<std::string_view, A + B> lines{};
+    for (size_t i = 0; i < A; ++i)
+        lines[i] = a[i];
+    for (size_t i = 0; i < B; ++i)
+        lines[A + i] = b[i];
+    return lines;
+}
+
+constexpr std::array<std::string_view, 17> usage_opening = {
+    " ",
+    "DOTWELL - Specify a line screen setting for a particular file",
+    version,
+    " ",
+    "usage: DOTWELL {-[fF] PostScript_file} {-[lL] n} {-s} {-t} {-?hH}",
+    " ",
+    "  where -f PostScript_file refers to an MS-DOS PostScript (tm) file",
+    "        -l n sets the line screen to n",
+    "        -t inserts benchmarking (timing) information into the file",
+    "        -s strips out embedded control-D characters",
+    "        -h, -H, or ? displays this usage information",
+    " ",
+    "  This program was designed for desktop publishers working with",
+    "  the BirmySetter 300 or 400 PostScript Imagesetter. This program",
+    "  will also work well with files created by the MAGNA typesetting",
+    "  program. Type DOTWELL -h for more information.",
+    " ",
+};
+constexpr auto usage_lines = join(usage_opening, contact_block);
+
+constexpr std::array<std::string_view, 17> help_opening = {
+    " ",
+    "DOTWELL - Specify a line screen setting for a particular file",
+    version,
+    " ",
+    " This program reads PostScript files and creates mew files that",
+    " contain embedded PostScript commands to specify a particular line",
+    " screen setting. This program will also remove any control-D characters",
+    " within the file if requested to do so via the -s argument. Another important",
+    " feature of this program is its ability to place benchmarking information into",
+    " the source PostScript file.",
+    " ",
+    " For additional information about this program or the use of specific",
+    " PostScript commands, related software, or the BirmySetter contact:",
+    " ",
+    "     Terry Example, Quorvane Technical Support",
+    "     or your BirmySetter dealer, Sample Imaging Supply Co.",
+    " ",
+};
+constexpr auto help_lines =
+    join(join(help_opening, contact_block), std::array<std::string_view, 1>{" "});
+static_assert(usage_lines.size() == 21 && help_lines.size() == 22);
+
+constexpr std::array<std::string_view, 3> head_lines = {
+    "%------------------------------------------------------------------",
+    "% This file was created using DOTWELL.EXE from Quorvane, Inc.",
+    "%------------------------------------------------------------------",
+};
+
+} // namespace
+
+const TextBlock usage_text = usage_lines;
+const TextBlock help_text = help_lines;
+const TextBlock head_comment = head_lines;
+const std::string_view version_line = "dotwell 1.0";
+
+void write_text(DosTextWriter& output, TextBlock block) {
+    for (std::string_view line : block)
+        write_line(output, line);
+}
+
+std::string text_block_string(TextBlock block) {
+    std::string text;
+    for (std::string_view line : block) {
+        text.append(line);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+} // namespace dotwell

@@ -1,0 +1,43 @@
+# Install rules and the Debian package: both programs into bin/, their manual pages into
+# share/man/man1, and `cpack` in the build folder makes one .deb holding both.
+include(GNUInstallDirs)
+
+# The program targets come from lumidex/ and dotwell/; the rules still configure without them.
+foreach(tool lumidex dotwell)
+    if(TARGET ${tool})
+        install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/man/lumidex.1 ${PROJECT_SOURCE_DIR}/man/dotwell.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pstools)
+set(CPACK_PACKAGE_VENDOR "pstools developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "PostScript file tools: a directory lister and a line-screen rewriter")
+# The summary above is the first line of the control file's description; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "lumidex lists a folder of PostScript files with a classification flag string,
+the header version, the approximate printed size, the name and the title, font
+or procedure-set name of each file, or reports one file in detail.
+dotwell rewrites a PostScript file in place for an imagesetter or printer: a
+head comment, a lasting halftone line-screen change, a page timing prologue,
+and the dropping of control-D lines.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "pstools developers <pstools@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES TRUE)
+
+# The library dependencies come from dpkg-shlibdeps (dpkg-dev) where it is installed;
+# otherwise the runtime libraries that every C++ program here links are named by hand.
+find_program(PSTOOLS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(PSTOOLS_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+include(CPack)

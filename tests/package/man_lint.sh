@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Lints manual pages with groff's warnings all on, and with mandoc where it is installed too;
+# any message at all fails the test. Exits 77 (skipped) when neither linter is installed.
+set -uo pipefail
+(($#)) || { echo "usage: man_lint.sh PAGE..." >&2; exit 2; }
+
+have_groff=0 have_mandoc=0
+command -v groff >/dev/null && have_groff=1
+command -v mandoc >/dev/null && have_mandoc=1
+if ((!have_groff && !have_mandoc)); then
+    echo "SKIP: neither groff nor mandoc on PATH (Debian packages groff-base or mandoc)"
+    exit 77
+fi
+
+failed=0
+for page in "$@"; do
+    if ((have_groff)); then
+        messages=$(groff -man -ww -z "$page" 2>&1)
+        if [[ -n $messages ]]; then
+            echo "groff -man -ww -z $page:"
+            echo "$messages"
+            failed=1
+        fi
+    fi
+    if ((have_mandoc)); then
+        if ! messages=$(mandoc -Tlint -W warning "$page" 2>&1) || [[ -n $messages ]]; then
+            echo "mandoc -Tlint -W warning $page:"
+            echo "$messages"
+            failed=1
+        fi
+    fi
+done
+((failed)) || echo "clean: $*"
+exit "$failed"

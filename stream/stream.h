@@ -12,12 +12,16 @@
 // where the last line read stopped.
 struct Handle;
 
-Handle* handle_open(const char* path);       // opens for binary reading; null on failure
-Handle* handle_stdin();                      // the process's standard input, binary, shared
+Handle* handle_open(const char* path); // opens for binary reading; null on failure
+Handle* handle_stdin();                // the process's standard input, binary, shared
 bool handle_is_stdin(const Handle* handle);
 int handle_getc(Handle* handle);             // next byte 0..255, or -1 (sets end of file)
 int handle_ungetc(int byte, Handle* handle); // pushes one byte back; -1 when byte is -1
 int32_t handle_read(void* buffer, int32_t size, int32_t count, Handle* handle); // elements
+int32_t handle_write(const void* buffer, int32_t size, int32_t count,
+                     Handle* handle);                       // 0: read-only
+char* handle_gets(char* buffer, int32_t n, Handle* handle); // at most n-1 bytes, through LF, NUL
+int handle_flush(Handle* handle);                           // nothing to write: 0
 bool handle_eof(const Handle* handle);
 bool handle_error(const Handle* handle);
 int handle_seek(Handle* handle, int32_t offset, int whence); // 0 ok; clears end of file
@@ -25,14 +29,14 @@ int32_t handle_tell(const Handle* handle);
 void handle_rewind(Handle* handle);          // to offset 0, clearing end of file and error
 int32_t handle_length(const Handle* handle); // length of the file behind it, -1 unknown
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
+bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
 
 // ---- Stream ----
 
 struct Stream;
 using StreamReadFn = int16_t (*)(void* buffer, int16_t size, int16_t count, Stream* stream);
 using StreamGetsFn = char* (*)(char* buffer, int16_t n, Stream* stream);
-using StreamWriteFn = int16_t (*)(const void* buffer, int16_t size, int16_t count,
-                                  Stream* stream);
+using StreamWriteFn = int16_t (*)(const void* buffer, int16_t size, int16_t count, Stream* stream);
 using StreamCloseFn = int16_t (*)(Stream* stream);
 using StreamTellFn = int32_t (*)(Stream* stream);
 using StreamLengthFn = int32_t (*)(Stream* stream);

@@ -1,0 +1,60 @@
+// Walks the segments of a packed binary font: each header is a 0x80 marker, a type byte and,
+// for text and binary segments, a little-endian 32-bit data length.
+#include <cstring>
+
+#include "stream/font_state.h"
+
+bool host_is_big_endian() {
+    uint32_t probe = 0x12345678;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 0x12;
+}
+
+uint32_t swap32(uint32_t value) {
+    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+
+namespace {
+
+uint8_t end_segment(FontStreamState* state, uint8_t type) {
+    state->seg_type = type;
+    state->seg_length = 0;
+    state->remaining = 0;
+    return type;
+}
+
+} // namespace
+
+uint8_t font_read_segment_header(Stream* stream) {
+    FontStreamState* state = font_state_of(stream);
+    Handle* handle = stream->handle;
+    state->header_pos = state->next_header_pos;
+    state->marker = 0;
+    if (handle_seek(handle, state->header_pos, 0) != 0) return end_segment(state, SEGMENT_END);
+    int marker = handle_getc(handle);
+    state->marker = marker < 0 ? 0 : static_cast<uint8_t>(marker);
+    if (marker != 0x80) return end_segment(state, SEGMENT_END);
+    int type = handle_getc(handle);
+    if (type < 0) return end_segment(state, SEGMENT_END);
+    if (type != SEGMENT_ASCII && type != SEGMENT_BINARY)
+        return end_segment(state, static_cast<uint8_t>(type));
+    unsigned char stored[4];
+    if (handle_read(stored, 1, 4, handle) != 4) return end_segment(state, SEGMENT_END);
+    uint32_t length;
+    std::memcpy(&length, stored, 4);
+    if (host_is_big_endian()) length = swap32(length);
+    state->seg_type = static_cast<uint8_t>(type);
+    state->seg_length = length;
+    // A length beyond what 32-bit positions reach simply runs into the end of the file.
+    state->remaining = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
+    int64_t next = static_cast<int64_t>(handle_tell(handle)) + length;
+    state->next_header_pos = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
+    return state->seg_type;
+}
+
+uint8_t font_restart_segments(Stream* stream) {
+    FontStreamState* state = font_state_of(stream);
+    state->header_pos = state->next_header_pos = 0;
+    return font_read_segment_header(stream);
+}

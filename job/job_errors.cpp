@@ -1,0 +1,45 @@
+// The job library's last error, the names of its error codes and its process-wide settings.
+#include "job/job.h"
+
+namespace {
+
+ErrorCode lastError = NoError;
+
+// Indexed by the negated code.
+constexpr std::array<const char*, 11> errorNames = {
+    "NoError",
+    "UndefinedError",
+    "MemoryAllocationFailure",
+    "FileOpenFailure",
+    "FontNotFound",
+    "ProcSetNotFound",
+    "InternalNameError",
+    "InvalidFileType",
+    "EndlessParsingLoop",
+    "NestingLimitExceeded",
+    "UnsupportedFileType",
+};
+
+} // namespace
+
+int16_t JobCheckDuplicates = 1;
+int16_t JobCountUnknownBytes = 0;
+int16_t JobNestingLimit = 15;
+int16_t JobShowWarnings = 0;
+
+void SetJobError(ErrorCode code) {
+    lastError = code;
+}
+
+ErrorCode TakeJobError() {
+    ErrorCode code = lastError;
+    lastError = NoError;
+    return code;
+}
+
+// A code that no operation sets still gets a printable name, never an out-of-range read.
+const char* JobErrorName(ErrorCode code) {
+    const int index = -static_cast<int>(code);
+    if (index < 0 || index >= static_cast<int>(errorNames.size())) return "UnknownError";
+    return errorNames[static_cast<size_t>(index)];
+}

@@ -1,0 +1,13 @@
+// Heap memory of the job's records and their strings. Every allocation goes through one
+// replaceable function, so that tests can make a chosen allocation fail.
+#pragma once
+
+#include <cstddef>
+
+using RecordAllocateFn = void* (*)(std::size_t size);
+
+extern RecordAllocateFn recordAllocate; // std::malloc unless a test replaces it
+
+void* AllocateRecord(std::size_t size);   // NULL when the memory cannot be had
+void FreeRecord(void* memory);            // NULL is allowed
+char* CopyRecordString(const char* text); // NULL for NULL text or when the copy cannot be made

@@ -1,0 +1,224 @@
+// The job scanner: reads every file of a job, keeps a record per recognised comment, skips
+// previews and binary sections by their declared sizes, and counts sizes and warnings.
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "job/job.h"
+#include "job/record_memory.h"
+
+namespace {
+
+constexpr int16_t lineCapacity = 256;
+char lineBuffer[lineCapacity]; // every read, line or block, lands here
+
+enum class FileState { Reading, Done, Failed };
+
+struct Scan {
+    Job* job;
+    FileEntry* entry;
+    FILE* out;
+    FILE* err;
+};
+
+// Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
+// Saturates at the limit instead of wrapping, so a huge count never turns small or negative.
+int32_t DecimalValue(const char* text, int32_t limit) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
+           *text == '\r')
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (value <= limit) value = value * 10 + (*text - '0');
+    if (value > limit) value = limit;
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+void CountWarning(FileEntry* entry, CommentRecord* record) {
+    entry->warningCount += 1;
+    if (record != nullptr) record->warningCount += 1;
+}
+
+void Warn(const Scan& scan, CommentRecord* record, const char* message) {
+    CountWarning(scan.entry, record);
+    if (JobShowWarnings != 0) std::fputs(message, scan.out);
+}
+
+// Skipped preview lines are read but not tokenised; their bytes count for the file but are
+// taken off the job's printed size.
+void SkipPreview(const Scan& scan, int16_t lines) {
+    for (; lines > 0; --lines) {
+        const int16_t m = stream_read(lineBuffer, 1, lineCapacity, scan.entry->stream);
+        if (m <= 0) return;
+        scan.entry->countedSize += m;
+        scan.job->printedSize -= m;
+    }
+}
+
+// Binary data is read straight from the handle, continuing where the last line read stopped.
+void SkipBinary(const Scan& scan, int32_t bytes) {
+    while (bytes > 0) {
+        const int32_t want = bytes < lineCapacity ? bytes : lineCapacity;
+        const int32_t m = handle_read(lineBuffer, 1, want, scan.entry->stream->handle);
+        if (m <= 0) return;
+        scan.entry->countedSize += m;
+        bytes -= m;
+    }
+}
+
+// The keyword's code, or 0 (after its warning) when it is unknown or continues nothing.
+KeywordCode CodeOfKeyword(const Scan& scan, const char* keyword) {
+    const KeywordCode code = keyword[0] == '+' ? scan.entry->lastCode : KeywordCodeOf(keyword);
+    if (code > 0) return code;
+    scan.entry->lastCode = 0;
+    CountWarning(scan.entry, nullptr);
+    if (JobShowWarnings != 0)
+        std::fprintf(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
+    return 0;
+}
+
+// Acts on the codes that need more than a record. Returns whether the file ends here.
+bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
+    FileEntry* entry = scan.entry;
+    switch (code) {
+    case 10:
+        if (const char* lines = GetToken(&tokenBuffer, 4))
+            SkipPreview(scan, static_cast<int16_t>(DecimalValue(lines, INT16_MAX)));
+        else
+            Warn(scan, record, "BeginPreview: Warning: Missing argument.\n");
+        return false;
+    case 35:
+        if (entry->kind == 5) entry->kind = 8;
+        if (entry->fontName == nullptr && entry->kind == 8 && GetToken(&tokenBuffer, 1) != nullptr)
+            entry->fontName = CopyRecordString(GetToken(&tokenBuffer, 1));
+        entry->countedSize = stream_length(entry->stream);
+        return true;
+    case 37:
+        if (entry->kind == 5) entry->kind = 9;
+        entry->countedSize = stream_length(entry->stream);
+        return true;
+    case 39:
+        if (const char* bytes = GetToken(&tokenBuffer, 1))
+            SkipBinary(scan, DecimalValue(bytes, INT32_MAX));
+        else
+            Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
+        return false;
+    case 69:
+        if (JobShowWarnings != 0) {
+            std::fputs("BeginObject:", scan.out);
+            for (int16_t i = 1; GetToken(&tokenBuffer, i) != nullptr; ++i)
+                std::fprintf(scan.out, " %s", GetToken(&tokenBuffer, i));
+            std::fputs("\n", scan.out);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// One line of a file read line by line: n bytes in the line buffer.
+FileState ScanLine(const Scan& scan, int16_t n) {
+    FileEntry* entry = scan.entry;
+    KeywordCode code = 0;
+    CommentRecord* record = nullptr;
+    if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
+        code = CodeOfKeyword(scan, keyword);
+        const char* first = GetToken(&tokenBuffer, 1);
+        if (code > 0 && first != nullptr && std::strcmp(first, "(atend)") == 0) {
+            code = 0; // the value comes later in the file, and that line is recorded instead
+        } else if (code > 0) {
+            record = NewCommentRecord(lineBuffer, n);
+            if (record == nullptr) {
+                std::fprintf(scan.err, "%s; Creating Comment Record\n",
+                             JobErrorName(TakeJobError()));
+                return FileState::Failed;
+            }
+            record->fileId = entry->id;
+            record->code = code;
+            record->depth = ListCount(&scan.job->openFiles);
+            record->position = entry->countedSize;
+            if (code >= 384) {
+                CountWarning(entry, record);
+                if (JobShowWarnings != 0)
+                    std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
+                                 GetToken(&tokenBuffer, 0));
+            }
+        }
+    }
+    entry->countedSize += n;
+    const bool done = ActOnCode(scan, code, record);
+    if (record != nullptr) {
+        entry->lastCode = code;
+        ListAddTail(&scan.job->comments, record);
+    }
+    return done ? FileState::Done : FileState::Reading;
+}
+
+// Sizes a file of a whole-file kind (0, 6, 7) after its first read of n bytes.
+void SizeWholeFile(const Scan& scan, int16_t n) {
+    FileEntry* entry = scan.entry;
+    if (entry->kind == 0) {
+        if (JobCountUnknownBytes == 0) {
+            entry->countedSize = stream_length(entry->stream);
+            return;
+        }
+        entry->countedSize += n;
+        for (int32_t m; (m = handle_read(lineBuffer, 1, lineCapacity, entry->stream->handle)) > 0;)
+            entry->countedSize += m;
+    } else if (entry->kind == 7) {
+        // The font stream shows every byte as two hexadecimal digits.
+        entry->countedSize = static_cast<int32_t>(2 * int64_t{stream_length(entry->stream)});
+    }
+}
+
+FileState ScanFile(const Scan& scan) {
+    FileEntry* entry = scan.entry;
+    for (;;) {
+        const int16_t n = stream_read(lineBuffer, 1, lineCapacity, entry->stream);
+        if (n <= 0) return FileState::Done;
+        if (entry->countedSize == 0 && ListCount(&scan.job->openFiles) > scan.job->maxDepth)
+            scan.job->maxDepth = ListCount(&scan.job->openFiles);
+        if (entry->kind == 0 || entry->kind == 6 || entry->kind == 7) {
+            SizeWholeFile(scan, n);
+            return FileState::Done;
+        }
+        const FileState state = ScanLine(scan, n);
+        if (state != FileState::Reading) return state;
+    }
+}
+
+// Moves the file being read from the open files to the head of the finished ones.
+void FinishFile(Job* job) {
+    auto* entry = static_cast<FileEntry*>(ListRemoveHead(&job->openFiles));
+    job->printedSize += entry->countedSize;
+    job->warningCount += entry->warningCount;
+    stream_close(entry->stream);
+    entry->stream = nullptr;
+    ListAddHead(&job->finishedFiles, entry);
+}
+
+} // namespace
+
+Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
+    Job* job = OpenJob(path, JobCheckDuplicates, JobNestingLimit);
+    if (job == nullptr) {
+        std::fprintf(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
+        return nullptr;
+    }
+    while (ListNode* head = ListNth(&job->openFiles, 0)) {
+        const Scan scan{job, static_cast<FileEntry*>(head), out, err};
+        if (ScanFile(scan) == FileState::Failed) {
+            DestroyJob(job);
+            return nullptr;
+        }
+        FinishFile(job);
+    }
+    job->scannedAt = static_cast<int32_t>(std::time(nullptr));
+    return job;
+}
+
+Job* ScanJob(const char* path) {
+    return ScanJobTo(path, stdout, stderr);
+}

@@ -1,0 +1,94 @@
+// The program: banner, help, the job-library settings, and the choice between the detail
+// report of one file and the listing of a folder, a pattern or the current directory.
+#include <cstring>
+
+#include "lumidex/lumidex.h"
+
+namespace {
+
+void PrintBanner(FILE* out) {
+    std::fputs("\nAmbrel PostScript Directory Utility Version ", out);
+    std::fprintf(out, "%s\n", lumidexVersion);
+    std::fputs("Ambrel Prepress Software - tools for the imagesetter room\n", out);
+}
+
+void ReportScanFailure(const std::string& path, FILE* out) {
+    std::fprintf(out, "Error Accessing \"%s\"\n", path.c_str());
+    PrintUsage(out);
+}
+
+struct LineContext {
+    FILE* out;
+    const Job* job;
+};
+
+int16_t PrintLineOfJob(ListNode* entry, void* context) {
+    auto* line = static_cast<LineContext*>(context);
+    return PrintListingLineTo(line->out, static_cast<const FileEntry*>(entry), line->job);
+}
+
+} // namespace
+
+int16_t ListOneFile(const std::string& path, void* context) {
+    auto* session = static_cast<ListingSession*>(context);
+    Job* job = ScanJobTo(path.c_str(), session->out, session->err);
+    if (job == nullptr) {
+        ReportScanFailure(path, session->out);
+        return -1;
+    }
+    ++session->filesListed;
+    LineContext line = {session->out, job};
+    ListForEach(&job->finishedFiles, PrintLineOfJob, &line);
+    DestroyJob(job);
+    return 0;
+}
+
+int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err) {
+    Job* job = ScanJobTo(path.c_str(), out, err);
+    if (job == nullptr) {
+        ReportScanFailure(path, out);
+        return -1;
+    }
+    PrintFileReportTo(out, job);
+    DestroyJob(job);
+    return 0;
+}
+
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err) {
+    if (!args.empty() && args[0] == "--version") {
+        std::fprintf(out, "lumidex %s\n", lumidexVersion);
+        return 0;
+    }
+    PrintBanner(out);
+    if (!args.empty() && (args[0].starts_with('?') || args[0] == "--help")) {
+        PrintUsage(out);
+        return 0;
+    }
+
+    JobCheckDuplicates = 1;
+    JobNestingLimit = 1;
+    JobShowWarnings = 0;
+
+    std::string working_path;
+    if (!args.empty() && args[0] != ".") {
+        working_path = args[0];
+    } else {
+        std::string reason;
+        if (!fs.current_directory(&fs, &working_path, &reason)) {
+            std::fprintf(out, "Cannot read the current directory: %s\n", reason.c_str());
+            return 0;
+        }
+    }
+
+    if (!(SplitPath(working_path).flags & PATH_WILDCARDS) &&
+        fs.status(&fs, working_path) == PathStatus::RegularFile) {
+        ReportOneFile(working_path, out, err);
+        return 0;
+    }
+
+    std::fprintf(out, "\nDirectory Of %s\n\n", working_path.c_str());
+    ListingSession session = {out, err, 0};
+    WalkDirectory(working_path, ListOneFile, &session, fs);
+    std::fprintf(out, "\t%d File(s).\n", static_cast<int>(session.filesListed));
+    return 0;
+}

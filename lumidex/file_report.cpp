@@ -1,0 +1,76 @@
+// The detail report of a scanned file: name, type, the lines of its kind, the values of its
+// Title, For, Creator, CreationDate and Pages comments, and its printed length.
+#include <cstring>
+
+#include "lumidex/comment_value.h"
+#include "lumidex/lumidex.h"
+
+namespace {
+
+// The report is about the run's first file, the one the job library numbered 1.
+const FileEntry* ReportEntry(const Job* job) {
+    auto* files = const_cast<OrderedList*>(&job->finishedFiles);
+    for (ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node)) {
+        auto* entry = static_cast<const FileEntry*>(node);
+        if (entry->id == 1) return entry;
+    }
+    return nullptr;
+}
+
+void PrintQueryLines(FILE* out, const Job* job, const FileEntry* entry) {
+    for (KeywordCode code = 128; code <= 142; ++code) {
+        const char* rest = CommentValue(FindCommentRecord(job, code, entry));
+        if (rest == nullptr) continue;
+        const char* keyword = GetToken(&tokenBuffer, 0);
+        const char* indent = std::strncmp(keyword, "?End", 4) == 0 ? "        " : "    ";
+        std::fprintf(out, "%s%%%%%s", indent, keyword);
+        std::fprintf(out, " %s\n", rest);
+    }
+}
+
+struct ReportedComment {
+    KeywordCode code;
+    const char* format;
+};
+
+constexpr std::array<ReportedComment, 5> reportedComments = {{
+    {1, "Title       : %s\n"},
+    {4, "For         : %s\n"},
+    {2, "Creator     : %s\n"},
+    {3, "CreationDate: %s\n"},
+    {8, "Pages       : %s\n"},
+}};
+
+} // namespace
+
+void PrintFileReportTo(FILE* out, const Job* job) {
+    const FileEntry* entry = ReportEntry(job);
+    // Without the run's first file the report still shows the job: its type is unknown, and
+    // the comments and length are the job's whatever file they came from.
+    FileKind kind = entry != nullptr ? entry->kind : 0;
+    if (kind < 0 || kind >= static_cast<FileKind>(kindNames.size())) kind = 0;
+
+    const char* name = entry == nullptr         ? "Unknown File"
+                       : entry->name != nullptr ? entry->name
+                                                : "Unknown";
+    std::fprintf(out, "\nFileName    : %s\n", name);
+    std::fprintf(out, "FileType    : %s\n", kindNames[kind]);
+    if (kind == 9) {
+        if (const char* procset = CommentValue(FindCommentRecord(job, 37, entry)))
+            std::fprintf(out, "    ProcSet : %s\n", procset);
+    }
+    if (kind == 4) PrintQueryLines(out, job, entry);
+    if ((kind == 7 || kind == 8) && entry->fontName != nullptr)
+        std::fprintf(out, "   FontName : %s\n", entry->fontName);
+    std::fputs("\n", out);
+
+    for (const ReportedComment& comment : reportedComments)
+        if (const char* value = CommentValue(FindCommentRecord(job, comment.code, entry)))
+            std::fprintf(out, comment.format, value);
+    std::fprintf(out, "FileLength  : %ld\n", static_cast<long>(job->printedSize));
+    std::fputs("\n", out);
+}
+
+void PrintFileReport(const Job* job) {
+    PrintFileReportTo(stdout, job);
+}

@@ -1,0 +1,73 @@
+// The listing line of one file: flags, version, counted size, marker, base name, description.
+#include <cstring>
+
+#include "lumidex/comment_value.h"
+#include "lumidex/lumidex.h"
+
+namespace {
+
+// The text after the last "/", or after the last "\" when there is no "/".
+const char* BaseName(const char* name) {
+    if (const char* slash = std::strrchr(name, '/')) return slash + 1;
+    if (const char* backslash = std::strrchr(name, '\\')) return backslash + 1;
+    return name;
+}
+
+const char* KindFlags(FileKind kind) {
+    return (kind >= 0 && kind < static_cast<FileKind>(kindFlags.size())) ? kindFlags[kind]
+                                                                         : kindFlags[0];
+}
+
+void PrintDescription(FILE* out, const FileEntry* entry, const Job* job) {
+    const char* value = nullptr;
+    switch (entry->kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        value = CommentValue(FindCommentRecord(job, 1, entry));
+        break;
+    case 9:
+        value = CommentValue(FindCommentRecord(job, 37, entry));
+        break;
+    case 11:
+        if (const char* number = CommentValue(FindCommentRecord(job, 396, entry)))
+            std::fprintf(out, "  Job Number %-9.9s", number);
+        return;
+    case 7:
+    case 8:
+        value = entry->fontName;
+        break;
+    default:
+        return;
+    }
+    if (value != nullptr) std::fprintf(out, "  %-41.41s", value);
+}
+
+} // namespace
+
+int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job) {
+    if (entry == nullptr) return -1;
+    std::fprintf(out, "%s ", KindFlags(entry->kind));
+    if (entry->major >= 1 && entry->minor >= 0)
+        std::fprintf(out, "%d.%d", entry->major, entry->minor);
+    else
+        std::fputs("?.?", out);
+    std::fprintf(out, " %8ld", static_cast<long>(entry->countedSize));
+    // The marker column: the job library counts no second kind of problem, so no file is
+    // marked with "@ ".
+    std::fputs("  ", out);
+    if (entry->name == nullptr)
+        std::fputs("Unknown", out);
+    else
+        std::fprintf(out, "%12s", BaseName(entry->name));
+    PrintDescription(out, entry, job);
+    std::fputs("\n", out);
+    return 0;
+}
+
+int16_t PrintListingLine(ListNode* entry, void* job) {
+    return PrintListingLineTo(stdout, static_cast<const FileEntry*>(entry),
+                              static_cast<const Job*>(job));
+}

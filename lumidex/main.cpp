@@ -1,0 +1,7 @@
+// lumidex: lists a folder of PostScript files or reports one file in detail.
+#include "lumidex/lumidex.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return RunLumidex(args, PosixFileSystem(), stdout, stderr);
+}

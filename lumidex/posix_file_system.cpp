@@ -1,0 +1,85 @@
+// The file system on POSIX: the status query is stat (a FIFO, socket or device is reported as
+// a device so it is never opened), and the directory search reads the folder once, keeps the
+// regular files whose names match and do not begin with ".", and returns them in byte order.
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lumidex/lumidex.h"
+
+namespace {
+
+bool EndsInSeparator(const std::string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+PathStatus PosixStatus(const FileSystem*, const std::string& path) {
+    struct stat info;
+    if (path.empty() || EndsInSeparator(path) || stat(path.c_str(), &info) != 0)
+        return PathStatus::NotFound;
+    if (S_ISDIR(info.st_mode)) return PathStatus::Directory;
+    if (S_ISREG(info.st_mode)) return PathStatus::RegularFile;
+    return PathStatus::Device;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// Regular file after following links; d_type spares a stat for the common case.
+bool IsRegularFile(DIR* dir, const dirent* entry) {
+    if (entry->d_type == DT_REG) return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
+    struct stat info;
+    return fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord* record) {
+    *record = SearchRecord{};
+    PathParts parts = SplitPath(pattern);
+    std::string mask = parts.name + parts.extension;
+    std::string folder = parts.drive + parts.directory;
+    // A drive letter without a directory means nothing here: there are no drives.
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') return false;
+    if (folder.empty()) folder = ".";
+
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.') continue;
+        if (!MatchesWildcard(mask, entry->d_name)) continue;
+        if (!IsRegularFile(dir.get(), entry)) continue;
+        AddSearchMatch(record, entry->d_name);
+    }
+    SortSearchMatches(record);
+    return StartSearch(record);
+}
+
+bool PosixCurrentDirectory(const FileSystem*, std::string* path, std::string* reason) {
+    // getcwd with a growing buffer: no limit on the length of the path.
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+            path->assign(buffer.c_str());
+            return true;
+        }
+        if (errno != ERANGE) {
+            reason->assign(std::strerror(errno));
+            return false;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+const FileSystem posixFileSystem = {'/', PosixStatus, PosixFindFirst, PosixCurrentDirectory,
+                                    nullptr};
+
+} // namespace
+
+const FileSystem& PosixFileSystem() {
+    return posixFileSystem;
+}

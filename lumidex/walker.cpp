@@ -1,0 +1,41 @@
+// The directory walker: turns the path the user gave into a search pattern and a prefix, then
+// hands every normal file that the search finds to a callback as prefix plus name.
+#include "lumidex/lumidex.h"
+
+SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
+    std::string pattern(path);
+    PathParts parts = SplitPath(pattern);
+    const std::string all_files = "*.*";
+
+    // A directory named in full: search inside it.
+    if (!(parts.flags & PATH_WILDCARDS) && fs.status(&fs, pattern) == PathStatus::Directory) {
+        pattern += fs.separator + all_files;
+        parts = SplitPath(pattern);
+    }
+    // A bare drive lists the root of that drive.
+    if ((parts.flags & PATH_DRIVE) &&
+        !(parts.flags & (PATH_EXTENSION | PATH_FILENAME | PATH_DIRECTORY))) {
+        pattern += fs.separator + all_files;
+        parts = SplitPath(pattern);
+    }
+    // A directory without a name, such as one with a closing separator.
+    if ((parts.flags & (PATH_DIRECTORY | PATH_DRIVE)) &&
+        !(parts.flags & (PATH_EXTENSION | PATH_FILENAME))) {
+        pattern += all_files;
+        parts = SplitPath(pattern);
+    }
+    return {pattern, JoinPath(parts.drive, parts.directory, fs.separator)};
+}
+
+int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
+                      const FileSystem& fs) {
+    SearchPlan plan = PlanSearch(pattern, fs);
+    SearchRecord search;
+    std::string path;
+    for (bool found = fs.find_first(&fs, plan.pattern, &search); found; found = FindNext(&search)) {
+        path = plan.prefix + search.found;
+        int16_t result = callback(path, context);
+        if (result != 0) return result;
+    }
+    return 0;
+}

@@ -1,0 +1,222 @@
+// The walker on the in-memory DOS tree (the table of given paths, patterns and prefixes) and
+// on a real temporary folder with "/" paths; path splitting and wildcard matching with it.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "memory_file_system.h"
+
+namespace {
+
+struct Collected {
+    std::vector<std::string> paths;
+    std::size_t stop_at = 0; // return -1 from this call (1-based); 0 never
+};
+
+int16_t Collect(const std::string& path, void* context) {
+    auto* collected = static_cast<Collected*>(context);
+    collected->paths.push_back(path);
+    return collected->paths.size() == collected->stop_at ? -1 : 0;
+}
+
+MemoryDirectory DosTree() {
+    MemoryDirectory tree;
+    tree.entries = {
+        {"C:\\PS", DOS_DIRECTORY},
+        {"C:\\PS\\LETTER.PS", 0},
+        {"C:\\PS\\CHART.EPS", 0},
+        {"C:\\PS\\HIDDEN.PS", DOS_HIDDEN},
+        {"C:\\PS\\SYSTEM.PS", DOS_SYSTEM},
+        {"C:\\PS\\LOCKED.PS", DOS_READ_ONLY},
+        {"C:\\PS\\SUB", DOS_DIRECTORY},
+        {"C:\\TOP.PS", 0},
+        {"C:\\ONLYDIRS", DOS_DIRECTORY},
+        {"C:\\ONLYDIRS\\INNER", DOS_DIRECTORY},
+        {"C:\\ONLYDIRS\\SECRET.PS", DOS_HIDDEN},
+        {"A:\\DISK.PS", 0},
+        {"C:\\FIVE", DOS_DIRECTORY},
+        {"C:\\FIVE\\1.PS", 0},
+        {"C:\\FIVE\\2.PS", 0},
+        {"C:\\FIVE\\3.PS", 0},
+        {"C:\\FIVE\\4.PS", 0},
+        {"C:\\FIVE\\5.PS", 0},
+    };
+    return tree;
+}
+
+struct WalkRow {
+    const char* given;
+    const char* pattern;
+    const char* prefix;
+    std::vector<std::string> paths;
+};
+
+TEST(WalkDirectory, DosTableRowByRow) {
+    const std::vector<WalkRow> rows = {
+        {"C:\\PS",
+         "C:\\PS\\*.*",
+         "C:\\PS\\",
+         {"C:\\PS\\LETTER.PS", "C:\\PS\\CHART.EPS", "C:\\PS\\LOCKED.PS"}},
+        {"C:\\PS\\",
+         "C:\\PS\\*.*",
+         "C:\\PS\\",
+         {"C:\\PS\\LETTER.PS", "C:\\PS\\CHART.EPS", "C:\\PS\\LOCKED.PS"}},
+        {"A:", "A:\\*.*", "A:\\", {"A:\\DISK.PS"}},
+        {"C:\\", "C:\\*.*", "C:\\", {"C:\\TOP.PS"}},
+        {"\\", "\\*.*", "\\", {"\\TOP.PS"}},
+        {"PS", "PS\\*.*", "PS\\", {"PS\\LETTER.PS", "PS\\CHART.EPS", "PS\\LOCKED.PS"}},
+        {"*.PS", "*.PS", "", {"TOP.PS"}},
+        {"C:*.PS", "C:*.PS", "C:", {"C:TOP.PS"}},
+        {"C:\\PS\\*.EPS", "C:\\PS\\*.EPS", "C:\\PS\\", {"C:\\PS\\CHART.EPS"}},
+        {"NOFILE", "NOFILE", "", {}},
+        // A wildcard in a directory component is no wildcard of the name: nothing is found.
+        {"C:\\P*\\LETTER.PS", "C:\\P*\\LETTER.PS", "C:\\P*\\", {}},
+        // A named existing file gives one callback with that path.
+        {"C:\\PS\\LETTER.PS", "C:\\PS\\LETTER.PS", "C:\\PS\\", {"C:\\PS\\LETTER.PS"}},
+        // Only subdirectories and hidden files: no callback.
+        {"C:\\ONLYDIRS", "C:\\ONLYDIRS\\*.*", "C:\\ONLYDIRS\\", {}},
+    };
+    for (const WalkRow& row : rows) {
+        SCOPED_TRACE(row.given);
+        MemoryDirectory tree = DosTree();
+        FileSystem fs = MemoryFileSystem(&tree);
+        SearchPlan plan = PlanSearch(row.given, fs);
+        EXPECT_EQ(plan.pattern, row.pattern);
+        EXPECT_EQ(plan.prefix, row.prefix);
+
+        Collected collected;
+        EXPECT_EQ(WalkDirectory(row.given, Collect, &collected, fs), 0);
+        EXPECT_EQ(collected.paths, row.paths);
+        EXPECT_EQ(tree.searches.back(), row.pattern);
+    }
+}
+
+TEST(WalkDirectory, NonZeroCallbackResultEndsTheWalk) {
+    MemoryDirectory tree = DosTree();
+    FileSystem fs = MemoryFileSystem(&tree);
+    Collected collected;
+    collected.stop_at = 2;
+    EXPECT_EQ(WalkDirectory("C:\\FIVE", Collect, &collected, fs), -1);
+    EXPECT_EQ(collected.paths, (std::vector<std::string>{"C:\\FIVE\\1.PS", "C:\\FIVE\\2.PS"}));
+}
+
+struct SplitRow {
+    const char* path;
+    const char* drive;
+    const char* directory;
+    const char* name;
+    const char* extension;
+    int16_t flags;
+};
+
+TEST(SplitPath, PartsAndFlags) {
+    const std::vector<SplitRow> rows = {
+        {"C:\\PS\\LETTER.PS", "C:", "\\PS\\", "LETTER", ".PS",
+         PATH_DRIVE | PATH_DIRECTORY | PATH_FILENAME | PATH_EXTENSION},
+        {"  *.PS", "", "", "*", ".PS", PATH_WILDCARDS | PATH_FILENAME | PATH_EXTENSION},
+        {"A:", "A:", "", "", "", PATH_DRIVE},
+        {"..", "", "..", "", "", PATH_DIRECTORY},
+        {"C:..", "C:", "..", "", "", PATH_DRIVE | PATH_DIRECTORY},
+        {"ps/..", "", "ps/..", "", "", PATH_DIRECTORY},
+        {"C:\\P*\\A.PS", "C:", "\\P*\\", "A", ".PS",
+         PATH_DRIVE | PATH_DIRECTORY | PATH_FILENAME | PATH_EXTENSION},
+        {"dir/x.tar.gz", "", "dir/", "x.tar", ".gz",
+         PATH_DIRECTORY | PATH_FILENAME | PATH_EXTENSION},
+        {"/tmp/.hidden", "", "/tmp/", "", ".hidden", PATH_DIRECTORY | PATH_EXTENSION},
+        {"a\\b/c?", "", "a\\b/", "c?", "", PATH_DIRECTORY | PATH_FILENAME | PATH_WILDCARDS},
+        // Long names and directories are kept whole: there are no 8.3 limits.
+        {"/very/long/directory/name/here/averylongfilename.extension", "",
+         "/very/long/directory/name/here/", "averylongfilename", ".extension",
+         PATH_DIRECTORY | PATH_FILENAME | PATH_EXTENSION},
+    };
+    for (const SplitRow& row : rows) {
+        SCOPED_TRACE(row.path);
+        PathParts parts = SplitPath(row.path);
+        EXPECT_EQ(parts.drive, row.drive);
+        EXPECT_EQ(parts.directory, row.directory);
+        EXPECT_EQ(parts.name, row.name);
+        EXPECT_EQ(parts.extension, row.extension);
+        EXPECT_EQ(parts.flags, row.flags);
+    }
+    EXPECT_EQ(JoinPath("C:", "\\PS", '\\'), "C:\\PS\\");
+    EXPECT_EQ(JoinPath("C:", "", '\\'), "C:");
+    EXPECT_EQ(JoinPath("", "..", '/'), "../");
+    EXPECT_EQ(JoinPath("", "a/b\\", '/'), "a/b\\");
+}
+
+TEST(MatchesWildcard, DosRules) {
+    EXPECT_TRUE(MatchesWildcard("*.*", "README"));
+    EXPECT_TRUE(MatchesWildcard("*.*", "a.b.c"));
+    EXPECT_TRUE(MatchesWildcard("*.ps", "LETTER.PS"));
+    EXPECT_TRUE(MatchesWildcard("L?TTER.PS", "letter.ps"));
+    EXPECT_TRUE(MatchesWildcard("*", ""));
+    EXPECT_TRUE(MatchesWildcard("averylongname*.eps", "AVeryLongName-final.eps"));
+    EXPECT_FALSE(MatchesWildcard("*.PS", "LETTER.EPS2"));
+    EXPECT_FALSE(MatchesWildcard("?.PS", "AB.PS"));
+    EXPECT_FALSE(MatchesWildcard("LETTER", "LETTER.PS"));
+    EXPECT_FALSE(MatchesWildcard("*.PS", "PS"));
+}
+
+// A real folder: regular files in byte order; hidden names, directories, FIFOs and dangling
+// links are not found; a link to a regular file is.
+class PosixWalk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("lumidex-walk-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "sub");
+        for (const char* name : {"b.ps", "A.PS", "a.eps", ".hidden.ps", "sub/inner.ps"})
+            std::ofstream(root / name) << "%!\n";
+        ASSERT_EQ(mkfifo((root / "pipe.ps").c_str(), 0600), 0);
+        std::filesystem::create_symlink(root / "b.ps", root / "link.ps");
+        std::filesystem::create_symlink(root / "gone.ps", root / "dangling.ps");
+        chmod((root / "a.eps").c_str(), 0444);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::vector<std::string> Walk(const std::string& given) {
+        Collected collected;
+        EXPECT_EQ(WalkDirectory(given, Collect, &collected, PosixFileSystem()), 0);
+        return collected.paths;
+    }
+
+    std::filesystem::path root;
+};
+
+TEST_F(PosixWalk, FolderPatternsAndSeparators) {
+    const std::string dir = root.string();
+    EXPECT_EQ(Walk(dir), (std::vector<std::string>{dir + "/A.PS", dir + "/a.eps", dir + "/b.ps",
+                                                   dir + "/link.ps"}));
+    EXPECT_EQ(Walk(dir + "/"), Walk(dir));
+    EXPECT_EQ(Walk(dir + "/*.ps"),
+              (std::vector<std::string>{dir + "/A.PS", dir + "/b.ps", dir + "/link.ps"}));
+    EXPECT_EQ(Walk(dir + "/b.ps"), (std::vector<std::string>{dir + "/b.ps"}));
+    EXPECT_EQ(Walk(dir + "/sub/.."),
+              (std::vector<std::string>{dir + "/sub/../A.PS", dir + "/sub/../a.eps",
+                                        dir + "/sub/../b.ps", dir + "/sub/../link.ps"}));
+    EXPECT_TRUE(Walk(dir + "/pipe.ps").empty());
+    EXPECT_TRUE(Walk(dir + "/nothing*").empty());
+    EXPECT_TRUE(Walk(dir + "/s*/inner.ps").empty());
+    // A backslash is a separator for splitting, but the folder it names does not exist here.
+    EXPECT_TRUE(Walk(dir + "\\*.*").empty());
+}
+
+TEST_F(PosixWalk, StatusQuery) {
+    const FileSystem& fs = PosixFileSystem();
+    EXPECT_EQ(fs.status(&fs, (root / "b.ps").string()), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, (root / ".hidden.ps").string()), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, (root / "a.eps").string()), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, (root / "link.ps").string()), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, root.string()), PathStatus::Directory);
+    EXPECT_EQ(fs.status(&fs, root.string() + "/"), PathStatus::NotFound);
+    EXPECT_EQ(fs.status(&fs, (root / "pipe.ps").string()), PathStatus::Device);
+    EXPECT_EQ(fs.status(&fs, "/dev/null"), PathStatus::Device);
+    EXPECT_EQ(fs.status(&fs, (root / "dangling.ps").string()), PathStatus::NotFound);
+    EXPECT_EQ(fs.status(&fs, ""), PathStatus::NotFound);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// The built dotwell's command line: texts and statuses of the runs that end before any rewrite,
+// and that such runs leave every file as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "dotwell/dotwell.h"
+#include "tests/dotwell/test_support.h"
+
+namespace {
+
+using dotwell_test::read_file;
+using dotwell_test::run_dotwell;
+using dotwell_test::TempDir;
+
+const std::string usage = dotwell::text_block_string(dotwell::usage_text);
+const std::string help = dotwell::text_block_string(dotwell::help_text);
+const std::string sample = "%!PS-Adobe-3.0\n\x04\nshowpage\n";
+
+struct EarlyEnd {
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+    std::string out = "";
+};
+
+class CommandLineEnds : public testing::TestWithParam<EarlyEnd> {};
+
+TEST_P(CommandLineEnds, ShowsTheTextAndTouchesNothing) {
+    const EarlyEnd& c = GetParam();
+    TempDir dir;
+    dotwell_test::write_file(dir / "a.ps", sample);
+    mkdir((dir / "folder").c_str(), 0755);
+    mkfifo((dir / "pipe").c_str(), 0644);
+    dotwell_test::RunResult r = run_dotwell(dir.path, c.options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(read_file(dir / "a.ps"), sample);
+    EXPECT_EQ(dotwell_test::list_dir(dir.path),
+              (std::vector<std::string>{"a.ps", "folder", "pipe"}));
+}
+
+const std::string unable_to_open = "***** Warning: Unable to open Font File for reading\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CommandLineEnds,
+    testing::Values(
+        EarlyEnd{{}, 1, "***** Warning: No arguments provided. No action taken.\n" + usage},
+        EarlyEnd{{"-?"}, 0, usage}, EarlyEnd{{"-h"}, 0, help}, EarlyEnd{{"-H"}, 0, help},
+        EarlyEnd{{"-z"}, 0, "dotwell: illegal option -- z\n" + usage},
+        EarlyEnd{{"-f"}, 0, "dotwell: option requires an argument -- f\n" + usage},
+        EarlyEnd{{"-f", "a.ps", "-h"}, 0, help},
+        EarlyEnd{{"-f", "a.ps", "-s", "-?", "-t"}, 0, usage},
+        EarlyEnd{{"-f", "a.ps", "-sz"}, 0, "dotwell: illegal option -- z\n" + usage},
+        EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open},
+        EarlyEnd{{"-f", "folder"}, 1, unable_to_open},
+        EarlyEnd{{"-f", "pipe"}, 1, unable_to_open}, // never waits for a writer
+        EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"}, 1, unable_to_open},
+        EarlyEnd{{"-l", "133", "-s"}, 1, "***** Warning: No input file given.\n"},
+        EarlyEnd{{"a.ps"}, 1, "***** Warning: No input file given.\n"},
+        EarlyEnd{{"--", "-f", "a.ps"}, 1, "***** Warning: No input file given.\n"},
+        EarlyEnd{{"--help"}, 0, "", usage}, EarlyEnd{{"--version"}, 0, "", "dotwell 1.0\n"}));
+
+TEST(CommandLine, BadPasswordEndsTheRunBeforeAnythingChanges) {
+    for (const char* value : {"abc", "", "12x", "99999999999", " 1"}) {
+        TempDir dir;
+        dotwell_test::write_file(dir / "a.ps", sample);
+        auto r = run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"},
+                             [&] { setenv("DOTWELL_PASSWORD", value, 1); });
+        EXPECT_EQ(r.status, 1) << value;
+        EXPECT_EQ(r.err, "***** Warning: DOTWELL_PASSWORD is not a decimal integer\n");
+        EXPECT_EQ(read_file(dir / "a.ps"), sample);
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
+    }
+}
+
+} // namespace

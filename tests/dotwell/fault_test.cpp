@@ -1,0 +1,125 @@
+// Real faults during a rewrite: an existing temporary file, a write that fails part-way, a run
+// killed after the rename, too little free space, another file system. In each the input's bytes
+// must survive whole, under its own name or under "$DOTWELL.$$$".
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "dotwell/dotwell.h"
+#include "tests/dotwell/test_support.h"
+
+namespace {
+
+using dotwell_test::read_file;
+using dotwell_test::TempDir;
+using dotwell_test::write_file;
+
+const std::string temp = "$DOTWELL.$$$";
+
+std::string big_document(size_t lines) {
+    std::string doc = "%!PS-Adobe-3.0\n";
+    for (size_t i = 0; i < lines; ++i)
+        doc += "newpath " + std::to_string(i) + " 72 moveto 300 72 lineto stroke\n";
+    return doc + "showpage\n";
+}
+
+TEST(Faults, ExistingTemporaryFileIsNeverReplaced) {
+    TempDir dir;
+    const std::string input = big_document(10), saved = "saved by an interrupted run\n";
+    write_file(dir / "a.ps", input);
+    write_file(dir / temp, saved);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("***** Warning: Unable to rename a.ps to $DOTWELL.$$$: File exists"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir / "a.ps"), input);
+    EXPECT_EQ(read_file(dir / temp), saved);
+}
+
+TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
+    TempDir dir;
+    const std::string input = big_document(3000); // about 150 KB
+    write_file(dir / "a.ps", input);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-t"}, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
+                     "are kept in $DOTWELL.$$$\n");
+    EXPECT_EQ(read_file(dir / temp), input);
+}
+
+TEST(Faults, RunKilledAfterTheRenameLeavesTheInputWhole) {
+    TempDir dir;
+    const std::string input = big_document(200);
+    write_file(dir / "a.ps", input);
+    dotwell::RunHooks hooks;
+    hooks.after_rename = [] { raise(SIGKILL); };
+    auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-s"}, hooks);
+    EXPECT_EQ(r.status, 128 + SIGKILL);
+    EXPECT_EQ(read_file(dir / temp), input);
+    // A later run finds the saved input and leaves it alone.
+    write_file(dir / "b.ps", "b\n");
+    auto again = dotwell_test::run_dotwell(dir.path, {"-f", "b.ps"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(read_file(dir / temp), input);
+    EXPECT_EQ(read_file(dir / "b.ps"), "b\n");
+}
+
+uint64_t free_space = 0;
+
+TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
+    TempDir dir;
+    const std::string input = big_document(50);
+    write_file(dir / "a.ps", input);
+    dotwell::RunHooks hooks;
+    hooks.free_bytes = [] { return free_space; };
+
+    free_space = input.size() - 1;
+    auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-l", "133"}, hooks);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n**** Fatal error: There are fewer than " + std::to_string(input.size()) +
+                         " bytes available\n"
+                         "                  on your hard disk. Temp copy of file cannot be "
+                         "made.\n\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir / "a.ps"), input);
+    EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
+
+    free_space = input.size(); // exactly enough
+    r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+
+    free_space = uint64_t{5} << 32; // more than 32 bits can count
+    r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Faults, InputOnAnotherFileSystemIsLeftAlone) {
+    TempDir dir;
+    std::string shm_dir = "/dev/shm/dotwell-test-" + std::to_string(getpid());
+    struct stat here {
+    }, there{};
+    if (mkdir(shm_dir.c_str(), 0700) != 0 || stat(dir.path.c_str(), &here) != 0 ||
+        stat(shm_dir.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        rmdir(shm_dir.c_str());
+        GTEST_SKIP() << "needs /dev/shm on a file system other than " << dir.path;
+    }
+    const std::string input = big_document(5), path = shm_dir + "/a.ps";
+    write_file(path, input);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Invalid cross-device link"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(path), input);
+    EXPECT_TRUE(dotwell_test::list_dir(dir.path).empty());
+    unlink(path.c_str());
+    rmdir(shm_dir.c_str());
+}
+
+} // namespace

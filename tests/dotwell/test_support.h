@@ -1,0 +1,55 @@
+// Helpers of the dotwell tests: a temporary directory, whole-file reads and writes, and running
+// the program (the built binary, or the main routine in a child process) with its output caught.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dotwell/dotwell.h"
+
+namespace dotwell_test {
+
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> list_dir(const std::string& path);
+
+struct RunResult {
+    int status = -1; // exit status, or 128 + signal number
+    std::string out; // standard output
+    std::string err; // error output
+};
+
+// Runs PROGRAM with ARGS (word 0 included) in DIR, standard input from STDIN_PATH (or
+// /dev/null); IN_CHILD runs in the child just before exec. DOTWELL_PASSWORD is unset unless
+// IN_CHILD sets it.
+RunResult run_command(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir, const std::function<void()>& in_child = {},
+                      const std::string& stdin_path = "/dev/null");
+
+// The built dotwell, with word 0 "dotwell".
+RunResult run_dotwell(const std::string& dir, const std::vector<std::string>& options,
+                      const std::function<void()>& in_child = {});
+
+// The main routine in a forked child, with the given hooks.
+RunResult run_main_routine(const std::string& dir, const std::vector<std::string>& options,
+                           const dotwell::RunHooks& hooks);
+
+// Finds an outside program on PATH; empty when it is missing.
+std::string find_on_path(const std::string& name);
+
+// What every rewrite begins with, as bytes in the file.
+extern const std::string head_bytes;
+
+} // namespace dotwell_test

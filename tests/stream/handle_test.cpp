@@ -1,0 +1,140 @@
+// The buffered handle: push-back at the buffer's edges, block reads after byte reads, the
+// end-of-file indicator, positions, and standard input left open.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "stream/stream.h"
+#include "test_files.h"
+
+namespace {
+
+constexpr int32_t BUFFER = 64 * 1024; // the handle's buffer size
+
+std::string numbered_bytes(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+TEST(Handle, PushBackWorksOnEitherSideOfARefill) {
+    std::string bytes = numbered_bytes(BUFFER + 10);
+    Handle* handle = handle_open(write_temp_file(bytes).c_str());
+    ASSERT_NE(handle, nullptr);
+    for (int32_t i = 0; i < BUFFER; ++i)
+        ASSERT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[i]));
+    // Last byte of the first buffer, then the first byte after a refill.
+    EXPECT_EQ(handle_ungetc(static_cast<unsigned char>(bytes[BUFFER - 1]), handle),
+              static_cast<unsigned char>(bytes[BUFFER - 1]));
+    EXPECT_EQ(handle_tell(handle), BUFFER - 1);
+    EXPECT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[BUFFER - 1]));
+    EXPECT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[BUFFER]));
+    EXPECT_EQ(handle_ungetc('Q', handle), 'Q');
+    EXPECT_EQ(handle_tell(handle), BUFFER);
+    EXPECT_EQ(handle_getc(handle), 'Q');
+    for (int32_t i = BUFFER + 1; i < BUFFER + 10; ++i)
+        ASSERT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[i]));
+    EXPECT_EQ(handle_getc(handle), -1);
+    EXPECT_TRUE(handle_eof(handle));
+    EXPECT_EQ(handle_ungetc(-1, handle), -1);
+    handle_close(handle);
+}
+
+TEST(Handle, SeekAfterAPushedBackByteReadsTheFileAgain) {
+    Handle* handle = handle_open(write_temp_file("abcdef").c_str());
+    ASSERT_NE(handle, nullptr);
+    handle_getc(handle);
+    handle_getc(handle);
+    handle_ungetc('X', handle); // replaces the buffered 'b' only as far as reads go
+    EXPECT_EQ(handle_getc(handle), 'X');
+    EXPECT_EQ(handle_seek(handle, 1, 0), 0);
+    EXPECT_EQ(handle_getc(handle), 'b');
+    handle_close(handle);
+}
+
+TEST(Handle, BlockReadsContinueWhereByteReadsStopped) {
+    std::string bytes = numbered_bytes(3 * BUFFER + 123);
+    Handle* handle = handle_open(write_temp_file(bytes).c_str());
+    ASSERT_NE(handle, nullptr);
+    std::string got(bytes.size(), '\0');
+    for (int i = 0; i < 10; ++i)
+        got[i] = static_cast<char>(handle_getc(handle));
+    // Larger than the buffer: the rest of the buffer, then straight from the file.
+    ASSERT_EQ(handle_read(&got[10], 1, 2 * BUFFER, handle), 2 * BUFFER);
+    int32_t rest = static_cast<int32_t>(bytes.size()) - 10 - 2 * BUFFER;
+    ASSERT_EQ(handle_read(&got[10 + 2 * BUFFER], 1, rest + 50, handle), rest);
+    EXPECT_EQ(got, bytes);
+    EXPECT_TRUE(handle_eof(handle));
+    EXPECT_EQ(handle_read(&got[0], 1, 1, handle), 0);
+    handle_close(handle);
+}
+
+TEST(Handle, BlockReadCountsWholeElements) {
+    Handle* handle = handle_open(write_temp_file("0123456789").c_str());
+    char block[16];
+    EXPECT_EQ(handle_read(block, 4, 3, handle), 2); // 10 bytes make two elements of 4
+    EXPECT_EQ(handle_read(block, 0, 3, handle), 0);
+    EXPECT_EQ(handle_read(block, 4, -1, handle), 0);
+    handle_close(handle);
+}
+
+TEST(Handle, SeekTellLengthAndRewind) {
+    std::string bytes = numbered_bytes(BUFFER * 2);
+    Handle* handle = handle_open(write_temp_file(bytes).c_str());
+    EXPECT_EQ(handle_length(handle), BUFFER * 2);
+    EXPECT_EQ(handle_seek(handle, -10, 2), 0);
+    EXPECT_EQ(handle_tell(handle), BUFFER * 2 - 10);
+    EXPECT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[BUFFER * 2 - 10]));
+    EXPECT_EQ(handle_seek(handle, -100, 1), 0);
+    EXPECT_EQ(handle_tell(handle), BUFFER * 2 - 109);
+    EXPECT_EQ(handle_seek(handle, 5, 0), 0);
+    EXPECT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[5]));
+    EXPECT_NE(handle_seek(handle, -1, 0), 0);
+    EXPECT_NE(handle_seek(handle, 0, 7), 0);
+    EXPECT_EQ(handle_seek(handle, 0, 2), 0);
+    EXPECT_EQ(handle_getc(handle), -1);
+    EXPECT_TRUE(handle_eof(handle));
+    EXPECT_EQ(handle_getc(handle), -1); // the indicator stays set until a seek or rewind
+    handle_rewind(handle);
+    EXPECT_FALSE(handle_eof(handle));
+    EXPECT_EQ(handle_tell(handle), 0);
+    EXPECT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[0]));
+    handle_close(handle);
+}
+
+TEST(Handle, GetsStopsAfterNewlineOrAtTheLimit) {
+    Handle* handle = handle_open(write_temp_file("abcdef\nxy").c_str());
+    char line[16];
+    EXPECT_STREQ(handle_gets(line, 5, handle), "abcd");
+    EXPECT_STREQ(handle_gets(line, 16, handle), "ef\n");
+    EXPECT_STREQ(handle_gets(line, 1, handle), "");
+    EXPECT_STREQ(handle_gets(line, 16, handle), "xy");
+    EXPECT_EQ(handle_gets(line, 16, handle), nullptr);
+    handle_close(handle);
+}
+
+TEST(Handle, MissingFileOpensNothing) {
+    EXPECT_EQ(handle_open("/nonexistent/folder/file"), nullptr);
+    EXPECT_EQ(handle_open(nullptr), nullptr);
+    EXPECT_FALSE(path_names_file("/tmp"));
+    EXPECT_TRUE(path_names_file(write_temp_file("x").c_str()));
+}
+
+TEST(Handle, StandardInputIsSharedAndNeverClosed) {
+    int result = with_stdin("one\ntwo\n", 3, [] {
+        Handle* handle = handle_stdin();
+        if (handle == nullptr || handle != handle_stdin() || !handle_is_stdin(handle)) return 1;
+        if (handle_getc(handle) != 'o' || handle_close(handle) != 0) return 2;
+        if (fcntl(0, F_GETFD) == -1) return 3;
+        // A pipe cannot be repositioned or measured.
+        if (handle_tell(handle) != -1 || handle_seek(handle, 0, 0) == 0 ||
+            handle_length(handle) != -1)
+            return 4;
+        return handle_getc(handle_stdin()) == 'n' ? 0 : 5;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+} // namespace

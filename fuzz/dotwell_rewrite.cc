@@ -1,0 +1,58 @@
+// Fuzz target: dotwell's copy of a file's own lines over arbitrary bytes, checked against a model:
+// without -s every byte is there and only line ends change (CR LF and a lone LF come out as
+// CR LF, a 0x1A that is the last byte goes); with -s the chunks that begin with 0x04 are missing.
+// The copy from memory and the copy from a file (pads put chunks at its buffer's edges) agree.
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "dotwell/dotwell.h"
+#include "fuzz_input.h"
+
+namespace {
+
+std::string model_rewrite(std::string input, bool strip) {
+    if (!input.empty() && input.back() == '\x1A') input.pop_back();
+    std::string text; // as read: CR LF is one newline
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
+        text.push_back(input[i]);
+    }
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        size_t newline = text.find('\n', at);
+        size_t length = newline == std::string::npos ? text.size() - at : newline - at + 1;
+        if (length > dotwell::max_chunk) length = dotwell::max_chunk;
+        if (!(strip && text[at] == '\x04')) {
+            for (size_t i = at; i < at + length; ++i) {
+                if (text[i] == '\n') out.push_back('\r');
+                out.push_back(text[i]);
+            }
+        }
+        at += length;
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SplitInput input = split_input(data, size);
+    const bool strip = input.control.byte() & 1;
+    std::string file;
+    const std::string& path = padded_memory_file(&input, &file);
+
+    std::string from_memory = dotwell::rewrite_bytes(file, strip);
+    FUZZ_CHECK(from_memory == model_rewrite(file, strip));
+
+    int fd = open(path.c_str(), O_RDONLY);
+    FUZZ_CHECK(fd >= 0);
+    std::string from_file;
+    dotwell::DosTextReader reader = dotwell::reader_over_file(fd);
+    dotwell::DosTextWriter writer = dotwell::writer_to_memory(from_file);
+    dotwell::copy_chunks(reader, writer, strip);
+    FUZZ_CHECK(dotwell::flush_writer(writer) == 0 && reader.error == 0);
+    FUZZ_CHECK(from_file == from_memory);
+    close(fd);
+    return 0;
+}

@@ -1,0 +1,279 @@
+// The built lumidex binary on the samples and on fixture folders: every mode, the listing
+// line of every kind byte for byte, and the ways a walk ends.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run_lumidex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string usage = "\n\tusage: lumidex <filename>|<dirname>\n"
+                          "\n"
+                          "An example output line looks like this: \n"
+                          "\n"
+                          "FLAGS   VER   SIZE   FILE NAME     TITLE/FONT NAME/PROC NAME \n"
+                          "----bf- 1.0   62094  UVBL____.PFB  Univers-Black \n"
+                          "\n"
+                          "The meaning of the file classification flags is: \n"
+                          "\n"
+                          "???????\t\tUnknown file type \n"
+                          "?------\t\tNon-Conforming PostScript File \n"
+                          "d------\t\tConforming PostScript Document \n"
+                          "-x-----\t\tPostScript ExitServer File \n"
+                          "-x---f-\t\tPostScript ExitServer - Font Definition File \n"
+                          "----bf-\t\tAdobe Font In IBM Binary Font Distribution Format \n"
+                          "-x----p\t\tPostScript ExitServer - ProcSet Definition File \n"
+                          "--q----\t\tADSC Query File \n"
+                          "---e---\t\tEPS File In ASCII Format \n"
+                          "---eb--\t\tEPS File In Binary Format \n"
+                          "\n"
+                          "NOTE: File \"size\" indicates the approximate size when printed.\n";
+
+std::string Header(const std::string& path) {
+    return "\nDirectory Of " + path + "\n\n";
+}
+std::string Count(int files) {
+    return "\t" + std::to_string(files) + " File(s).\n";
+}
+
+const std::string samples = SAMPLES_DIR;
+
+TEST(EndToEnd, HelpAndVersion) {
+    for (const char* arg : {"?", "?x", "--help"}) {
+        SCOPED_TRACE(arg);
+        RunResult run = RunLumidex({arg, "ignored"}, samples);
+        EXPECT_EQ(run.out, banner + usage);
+        EXPECT_EQ(run.status, 0);
+    }
+    RunResult version = RunLumidex({"--version"}, samples);
+    EXPECT_EQ(version.out, "lumidex 1.00.4\n");
+    EXPECT_EQ(version.status, 0);
+}
+
+// Every kind the tool tells apart, one line each, in byte order of the names.
+TEST(EndToEnd, SamplesListingByteForByte) {
+    const std::string expected =
+        "??????? ?.?     1219    README.txt\n"
+        "----bf- 1.0     4076    ambrel.pfb  AmbrelDemo-Regular                       \n"
+        "?------ ?.?     1696  ambrel.t1asm  AmbrelDemo-Regular                       \n"
+        "---e--- 3.0      392     chart.eps  Quarterly Chart, Ambrel Printing Works   \n"
+        "-x---f- 3.0     2819   exitfont.ps  AmbrelDemo-Regular                       \n"
+        "-x----p 3.0      311   exitproc.ps  Ambrel-CropMarks 1.0 0                   \n"
+        "-x----- 3.0      245   exitserv.ps  Make Manual Feed Permanent               \n"
+        "d------ 3.0      663     letter.ps  Letter to the Print Room                 \n"
+        "l-j---- 1.0      180   linojob.jif  Job Number 4711     \n"
+        "l------ 1.0      170    linojob.ps\n"
+        "?------ ?.?      156      notes.ps  Quick Notes Without Structure            \n"
+        "d------ 3.0      321      photo.ps  Gray Ramp Photo                          \n"
+        "--q---- 3.0      322      query.ps  Printer Memory Query                     \n"
+        "---eb-- ?.?        0   sealbin.eps\n";
+    RunResult run = RunLumidex({"samples", "second-argument"}, fs::path(samples).parent_path());
+    EXPECT_EQ(run.out, banner + Header("samples") + expected + Count(14));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(EndToEnd, DetailReports) {
+    struct Report {
+        const char* file;
+        const char* body;
+    };
+    const Report reports[] = {
+        {"letter.ps", "FileType    : PostScript, Conforming\n\n"
+                      "Title       : Letter to the Print Room\n"
+                      "For         : Press Office\n"
+                      "Creator     : Ambrel Write 2.1\n"
+                      "CreationDate: Sat Dec 19 14:05:00 2026\n"
+                      "Pages       : 2\n"
+                      "FileLength  : 663\n\n"},
+        // Query lines in code order, "?End" lines indented further, a blank after a bare
+        // keyword.
+        {"query.ps", "FileType    : Query\n"
+                     "    %%?BeginQuery: ambrel-memory\n"
+                     "        %%?EndQuery: unknown\n"
+                     "    %%?BeginPrinterQuery \n"
+                     "        %%?EndPrinterQuery: Unknown\n\n"
+                     "Title       : Printer Memory Query\n"
+                     "FileLength  : 322\n\n"},
+        {"exitfont.ps", "FileType    : ExitServer - Font\n"
+                        "   FontName : AmbrelDemo-Regular\n\n"
+                        "Title       : Download AmbrelDemo-Regular\n"
+                        "FileLength  : 2819\n\n"},
+        {"exitproc.ps", "FileType    : ExitServer - ProcSet\n"
+                        "    ProcSet : Ambrel-CropMarks 1.0 0\n\n"
+                        "Title       : Download the Ambrel Crop Marks\n"
+                        "FileLength  : 311\n\n"},
+        {"ambrel.pfb", "FileType    : Font - Packed IBM Format\n"
+                       "   FontName : AmbrelDemo-Regular\n\n"
+                       "FileLength  : 4076\n\n"},
+        {"linojob.ps", "FileType    : l------\n\n"
+                       "Title       : Imagesetter Test Strip\n"
+                       "FileLength  : 170\n\n"},
+        {"linojob.jif", "FileType    : Linotype Job Ibformation File\n\nFileLength  : 180\n\n"},
+        {"sealbin.eps", "FileType    : EPSF - Binary Format\n\nFileLength  : 0\n\n"},
+        // The preview's four lines of 7 bytes count in the listing's size, not here.
+        {"chart.eps", "FileType    : EPSF - ASCII Format\n\n"
+                      "Title       : Quarterly Chart, Ambrel Printing Works\n"
+                      "Creator     : Ambrel Draw 1.4\n"
+                      "CreationDate: Sat Dec 19 09:30:00 2026\n"
+                      "Pages       : 1\n"
+                      "FileLength  : 364\n\n"},
+        // The title inside the binary section is skipped.
+        {"photo.ps", "FileType    : PostScript, Conforming\n\n"
+                     "Title       : Gray Ramp Photo\n"
+                     "Creator     : Ambrel Scan 3.0\n"
+                     "Pages       : 1\n"
+                     "FileLength  : 321\n\n"},
+    };
+    for (const Report& report : reports) {
+        SCOPED_TRACE(report.file);
+        RunResult run = RunLumidex({report.file}, samples);
+        EXPECT_EQ(run.out, banner + "\nFileName    : " + report.file + "\n" + report.body);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+const std::string letter = "%!PS-Adobe-2.0\n%%Title: Letter\n%%EndComments\nshowpage\n";
+
+TEST(EndToEnd, CurrentDirectoryByDotOrNoArgument) {
+    TempFolder folder("cwd");
+    folder.Write("letter.ps", letter);
+    const std::string line =
+        "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') + "\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"."}}) {
+        RunResult run = RunLumidex(args, folder.path);
+        EXPECT_EQ(run.out, banner + Header(folder.path.string()) + line + Count(1));
+    }
+}
+
+TEST(EndToEnd, PatternsHiddenFilesAndSpecialFiles) {
+    TempFolder folder("patterns");
+    folder.Write("letter.ps", letter);
+    folder.Write("notes.txt", "plain text\n");
+    folder.Write(".hidden.ps", letter);
+    ASSERT_EQ(mkfifo((folder.path / "pipe.ps").c_str(), 0600), 0);
+    chmod((folder.path / "notes.txt").c_str(), 0444);
+
+    RunResult one = RunLumidex({"*.ps"}, folder.path);
+    EXPECT_EQ(one.out, banner + Header("*.ps") + "d------ 2.0       54     letter.ps  Letter" +
+                           std::string(35, ' ') + "\n" + Count(1));
+
+    RunResult none = RunLumidex({"*.eps"}, folder.path);
+    EXPECT_EQ(none.out, banner + Header("*.eps") + Count(0));
+    RunResult missing = RunLumidex({"missing.ps"}, folder.path);
+    EXPECT_EQ(missing.out, banner + Header("missing.ps") + Count(0));
+
+    // Named explicitly, a hidden file is reported; the listing of its folder leaves it out,
+    // and leaves out the FIFO without opening it. The read-only file is listed.
+    RunResult hidden = RunLumidex({".hidden.ps"}, folder.path);
+    EXPECT_EQ(hidden.out, banner +
+                              "\nFileName    : .hidden.ps\nFileType    : PostScript, Conforming\n\n"
+                              "Title       : Letter\nFileLength  : 54\n\n");
+    RunResult all = RunLumidex({folder.path.string() + "/"}, folder.path);
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, banner + Header(folder.path.string() + "/") +
+                           "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
+                           "\n??????? ?.?       11     notes.txt\n" + Count(2));
+
+    // A FIFO named explicitly is no regular file: the listing route, which finds nothing.
+    RunResult pipe = RunLumidex({"pipe.ps"}, folder.path);
+    EXPECT_EQ(pipe.out, banner + Header("pipe.ps") + Count(0));
+    EXPECT_EQ(pipe.status, 0);
+}
+
+// A file that the scanner cannot open: as root, a link to a kernel setting that no one may
+// read; otherwise a file without read permission.
+bool MakeUnreadable(const fs::path& path) {
+    if (geteuid() == 0) {
+        std::error_code error;
+        fs::create_symlink("/proc/sys/vm/drop_caches", path, error);
+        if (error) return false;
+    } else {
+        std::ofstream(path) << letter;
+        chmod(path.c_str(), 0);
+    }
+    return access(path.c_str(), R_OK) != 0 && fs::is_regular_file(path);
+}
+
+TEST(EndToEnd, UnreadableFileEndsTheWalk) {
+    TempFolder folder("unreadable");
+    folder.Write("a.ps", letter);
+    folder.Write("c.ps", letter);
+    if (!MakeUnreadable(folder.path / "b.ps")) GTEST_SKIP() << "no way to make an unreadable file";
+    RunResult run = RunLumidex({"."}, folder.path);
+    const std::string dir = folder.path.string();
+    EXPECT_EQ(run.out, banner + Header(dir) + "d------ 2.0       54          a.ps  Letter" +
+                           std::string(35, ' ') + "\nFileOpenFailure; Opening New Job.\n" +
+                           "Error Accessing \"" + dir + "/b.ps\"\n" + usage + Count(1));
+    EXPECT_EQ(run.status, 0);
+
+    RunResult report = RunLumidex({"b.ps"}, folder.path);
+    EXPECT_EQ(report.out, banner + "FileOpenFailure; Opening New Job.\n" +
+                              "Error Accessing \"b.ps\"\n" + usage);
+    EXPECT_EQ(report.status, 0);
+}
+
+TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {
+    TempFolder folder("titles");
+    const std::string long_title(50, 'T');
+    folder.Write("long.ps", "%!PS-Adobe-2.0\n%%Title: " + long_title + "\n%%Title: Second\n");
+    folder.Write("empty.ps", "%!PS-Adobe-2.0\n%%Title:\n");
+    folder.Write("job.jif", "%>PS-Lino-1.0 JobInfo\n%LINOJobNumber: 12345678901\n");
+    folder.Write("v.ps", "%!PS-Adobe-0.5\n%%Title: Old\n");
+    // A folder named like a DOS path holding a file with a backslash in its name: the base
+    // name is the text after the "/", here Y\Z.PS.
+    fs::create_directory(folder.path / "C:\\X");
+    std::ofstream(folder.path / "C:\\X" / "Y\\Z.PS") << letter;
+
+    RunResult run = RunLumidex({"."}, folder.path);
+    EXPECT_EQ(run.out, banner + Header(folder.path.string()) +
+                           "d------ 2.0       24      empty.ps  " + std::string(41, ' ') + "\n" +
+                           "l-j---- 1.0       50       job.jif  Job Number 123456789\n" +
+                           "d------ 2.0       91       long.ps  " + long_title.substr(0, 41) +
+                           "\n" + "d------ ?.?       28          v.ps  Old" + std::string(38, ' ') +
+                           "\n" + Count(4));
+
+    RunResult report = RunLumidex({"long.ps"}, folder.path);
+    EXPECT_NE(report.out.find("Title       : " + long_title + "\n"), std::string::npos);
+    RunResult empty = RunLumidex({"empty.ps"}, folder.path);
+    EXPECT_NE(empty.out.find("Title       : \nFileLength  : 24\n"), std::string::npos);
+
+    RunResult dos = RunLumidex({"C:\\X"}, folder.path);
+    EXPECT_EQ(dos.out, banner + Header("C:\\X") + "d------ 2.0       54        Y\\Z.PS  Letter" +
+                           std::string(35, ' ') + "\n" + Count(1));
+}
+
+TEST(EndToEnd, LongPathsAndMissingCurrentDirectory) {
+    TempFolder folder("long");
+    fs::path deep = folder.path;
+    for (int i = 0; i < 6; ++i)
+        deep /= "a-rather-long-folder-name-" + std::to_string(i);
+    fs::create_directories(deep);
+    std::ofstream(deep / "letter.ps") << letter;
+    RunResult run = RunLumidex({deep.string()}, folder.path);
+    EXPECT_EQ(run.out, banner + Header(deep.string()) +
+                           "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
+                           "\n" + Count(1));
+    RunResult report = RunLumidex({(deep / "letter.ps").string()}, folder.path);
+    EXPECT_NE(report.out.find("FileName    : " + (deep / "letter.ps").string() + "\n"),
+              std::string::npos);
+
+    // A current directory that no longer exists: one line naming the reason, nothing listed.
+    fs::path gone = folder.path / "gone";
+    fs::create_directory(gone);
+    RunResult orphan = RunProgram("/bin/sh",
+                                  {"-c", "cd '" + gone.string() + "' && rmdir '" + gone.string() +
+                                             "' && exec '" LUMIDEX_EXE "'"},
+                                  folder.path);
+    EXPECT_EQ(orphan.out,
+              banner + "Cannot read the current directory: No such file or directory\n");
+    EXPECT_EQ(orphan.status, 0);
+}
+
+} // namespace

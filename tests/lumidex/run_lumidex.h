@@ -1,0 +1,33 @@
+// Runs the built lumidex binary (or another program) in a chosen folder and captures what it
+// prints, with a time limit so that a hang fails the test instead of stopping the suite.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1; // exit status, or 128 + signal when the program was killed
+};
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& folder, int seconds = 20);
+RunResult RunLumidex(const std::vector<std::string>& args, const std::filesystem::path& folder);
+
+// A program on PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
+// A fresh empty folder under the temporary directory, removed again by its destructor.
+struct TempFolder {
+    explicit TempFolder(const std::string& label);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::filesystem::path path;
+};
+
+// The banner that opens every run.
+extern const std::string banner;

@@ -1,6 +1,8 @@
 // The keyword tables: every comment keyword the job library recognises, with its code, and the
 // lookups between keyword text and code.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "job/job.h"
 
@@ -169,32 +171,55 @@ const std::array<KeywordEntry, 41> ExtensionKeywords = {{
 namespace {
 
 template <size_t N>
-KeywordCode CodeIn(const std::array<KeywordEntry, N>& table, const char* text) {
-    for (const KeywordEntry& entry : table)
-        if (std::strcmp(entry.text, text) == 0) return entry.code;
-    return -2;
-}
-
-template <size_t N>
 const char* TextIn(const std::array<KeywordEntry, N>& table, KeywordCode code) {
     for (const KeywordEntry& entry : table)
         if (entry.code == code) return entry.text;
     return nullptr;
 }
 
+bool TextBefore(const KeywordEntry* a, const KeywordEntry* b) {
+    return std::strcmp(a->text, b->text) < 0;
+}
+
+// Every entry of the four tables, sorted by text. No two entries share a text, so the one
+// exact match is the one the search in table order would find, and a binary search is enough:
+// the scanner looks up every comment line of a document.
+const std::vector<const KeywordEntry*>& EntriesByText() {
+    static const std::vector<const KeywordEntry*> sorted = [] {
+        std::vector<const KeywordEntry*> entries;
+        for (const KeywordEntry& e : AdscKeywords)
+            entries.push_back(&e);
+        for (const KeywordEntry& e : ExtensionKeywords)
+            entries.push_back(&e);
+        for (const KeywordEntry& e : OpiKeywords)
+            entries.push_back(&e);
+        for (const KeywordEntry& e : QueryKeywords)
+            entries.push_back(&e);
+        std::sort(entries.begin(), entries.end(), TextBefore);
+        return entries;
+    }();
+    return sorted;
+}
+
+KeywordCode ExactCode(const char* text) {
+    const auto& entries = EntriesByText();
+    const KeywordEntry probe{text, 0};
+    const auto found = std::lower_bound(entries.begin(), entries.end(), &probe, TextBefore);
+    return (found != entries.end() && std::strcmp((*found)->text, text) == 0) ? (*found)->code : -2;
+}
+
 } // namespace
 
-// The two header prefixes are tried before the query table, so a header keyword with anything
-// after its version still gets its code.
+// A text that is in no table but begins with one of the two header keywords still gets its
+// code (a font header written with a colon after the version, say). Query keywords all begin
+// with '?', so trying the header prefixes first shadows none of them.
 KeywordCode KeywordCodeOf(const char* text) {
     if (text == nullptr) return -1;
-    KeywordCode code = CodeIn(AdscKeywords, text);
-    if (code == -2) code = CodeIn(ExtensionKeywords, text);
-    if (code == -2) code = CodeIn(OpiKeywords, text);
+    const KeywordCode code = ExactCode(text);
     if (code != -2) return code;
     if (std::strncmp(text, "PS-AdobeFont-1.0", 16) == 0) return 424;
     if (std::strncmp(text, "PS-Adobe-2.0", 12) == 0) return 423;
-    return CodeIn(QueryKeywords, text);
+    return -2;
 }
 
 const char* KeywordText(KeywordCode code) {

@@ -29,6 +29,7 @@ bool StartsWith(const char* line, size_t length, const char* prefix) {
 // Where the keyword starts: after "%%" or "%!", or after the "%" of "%LINO" and "%ALD".
 // 0 when the line is no comment.
 size_t KeywordStart(const char* line, size_t length) {
+    if (line[0] != '%') return 0; // most lines: PostScript code
     if (StartsWith(line, length, "%%") || StartsWith(line, length, "%!")) return 2;
     if (StartsWith(line, length, "%LINO") || StartsWith(line, length, "%ALD")) return 1;
     return 0;

@@ -40,7 +40,8 @@ int16_t fetch_line(void* buffer, int16_t, int16_t capacity, Handle* handle) {
                 return static_cast<int16_t>(count); // cut; the rest comes with the next call
             continue;
         }
-        // CR LF and LF CR are one ending each; LF LF and CR CR are two.
+        // CR LF and LF CR are one ending each; LF LF and CR CR are two. The partner may be the
+        // first byte of the next refill.
         const unsigned char partner = *ending == '\n' ? '\r' : '\n';
         if (handle->pos == handle->end && !handle_refill(handle))
             return static_cast<int16_t>(count);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Whole-run benchmarks of lumidex against reference tools on the same files, side by side:
+# the listing of a folder of 20,000 small files against grep -l -r '%%Title' (target at most
+# 3x), with the ratios to file and ls -l printed beside it; the 200 MB document against wc -l
+# (target at most 3x); peak memory of the listing for 2,000 and for 20,000 files (target: the
+# same). Generated files live in a temporary folder that is removed at the end.
+# usage: bench/lumidex/run.sh [LUMIDEX]   (default: build/default/lumidex/lumidex)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+lumidex=$(realpath "${1:-$root/build/default/lumidex/lumidex}")
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumidex-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "generating 20,000 and 2,000 small files and the 200 MB document in $work"
+python3 "$here/make_ps_folder.py" "$work/files20k" --files 20000
+python3 "$here/make_ps_folder.py" "$work/files2k" --files 2000
+python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
+
+# Mean seconds of each command, in the order given, from one side-by-side hyperfine run.
+means() {
+    hyperfine --style none --warmup 1 --runs "${RUNS:-3}" --export-json "$work/times.json" "$@" \
+        >/dev/null
+    python3 -c 'import json,sys; print(" ".join(str(r["mean"]) for r in json.load(open(sys.argv[1]))["results"]))' \
+        "$work/times.json"
+}
+ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+
+cd "$work"
+read -r t_lumidex t_grep t_file t_ls < <(means \
+    "$lumidex files20k" "grep -l -r '%%Title' files20k" "file files20k/*" "ls -l files20k")
+printf 'folder of 20,000 files: lumidex %.3f s, grep -l -r %.3f s, file %.3f s, ls -l %.3f s\n' \
+    "$t_lumidex" "$t_grep" "$t_file" "$t_ls"
+echo "  lumidex / grep -l -r: $(ratio "$t_lumidex" "$t_grep")  (target: at most 3)"
+echo "  lumidex / file:       $(ratio "$t_lumidex" "$t_file")  (shown beside it)"
+echo "  lumidex / ls -l:      $(ratio "$t_lumidex" "$t_ls")  (shown beside it)"
+
+read -r t_big t_wc < <(means "$lumidex big.ps" "wc -l big.ps")
+printf '200 MB document: lumidex %.3f s, wc -l %.3f s\n' "$t_big" "$t_wc"
+echo "  lumidex / wc -l:      $(ratio "$t_big" "$t_wc")  (target: at most 3)"
+
+peak() { /usr/bin/time -f %M "$lumidex" "$1" 2>&1 >/dev/null | tail -n 1; }
+m_small=$(peak files2k)
+m_large=$(peak files20k)
+echo "peak memory: 2,000 files ${m_small} KB, 20,000 files ${m_large} KB"
+echo "  20,000 / 2,000:       $(ratio "$m_large" "$m_small")  (target: the same, 1.00;" \
+    "the folder search holds its sorted names, about 15 bytes a file)"

@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
     for (const auto& file : files) {
         if (!replay(file)) return 1;
     }
-    std::printf("replayed %zu inputs\n", files.size());
+    std::fprintf(stderr, "replayed %zu inputs\n", files.size());
     return 0;
 }

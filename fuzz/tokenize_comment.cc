@@ -1,0 +1,79 @@
+// Fuzz target: TokenizeComment over an arbitrary line of any length (in an allocation of exactly
+// its size). Whatever the bytes, the results stay inside the buffer: at most 15 tokens, each
+// NUL-terminated within text, the keyword a prefix-stripped copy of the line's start, the rest
+// of the line NUL-terminated and free of line ends; and the same line stored with a NUL after it
+// (as a comment record keeps it) tokenises the same way.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fuzz_input.h"
+#include "job/job.h"
+
+namespace {
+
+bool inside(const TokenBuffer& buffer, const char* p) {
+    return p >= buffer.text && p < buffer.text + sizeof buffer.text;
+}
+
+size_t prefix_length(const char* line, size_t length) {
+    auto starts = [&](const char* literal) {
+        size_t n = std::strlen(literal);
+        return length >= n && std::memcmp(line, literal, n) == 0;
+    };
+    if (starts("%LINO") || starts("%ALD")) return 1;
+    if (starts("%%") || starts("%!")) return 2;
+    return 0;
+}
+
+void check(const TokenBuffer& buffer, const char* keyword, const char* line, size_t length) {
+    const char* rest_end =
+        static_cast<const char*>(std::memchr(buffer.restOfLine, '\0', sizeof buffer.restOfLine));
+    FUZZ_CHECK(rest_end != nullptr);
+    FUZZ_CHECK(!std::strpbrk(buffer.restOfLine, "\r\n"));
+    FUZZ_CHECK(GetRestOfLine(&buffer) == buffer.restOfLine);
+    FUZZ_CHECK(GetToken(&buffer, -1) == nullptr && GetToken(&buffer, buffer.count) == nullptr);
+    if (keyword == nullptr) {
+        FUZZ_CHECK(buffer.count == 0 && buffer.restOfLine[0] == '\0');
+        return;
+    }
+    FUZZ_CHECK(buffer.count >= 1 && buffer.count <= 15);
+    FUZZ_CHECK(keyword == buffer.tokens[0] && keyword == GetToken(&buffer, 0));
+    FUZZ_CHECK(buffer.tokens[buffer.count] == nullptr);
+    for (int i = 0; i < buffer.count; ++i) {
+        const char* token = buffer.tokens[i];
+        FUZZ_CHECK(inside(buffer, token) && GetToken(&buffer, static_cast<int16_t>(i)) == token);
+        FUZZ_CHECK(std::memchr(token, '\0', buffer.text + sizeof buffer.text - token) != nullptr);
+    }
+    size_t prefix = prefix_length(line, length);
+    size_t keyword_length = std::strlen(keyword);
+    // A zero byte is no white space: it is copied, and then the keyword reads shorter.
+    FUZZ_CHECK(prefix > 0 && prefix + keyword_length <= length);
+    FUZZ_CHECK(keyword_length > 0 || line[prefix] == '\0');
+    FUZZ_CHECK(std::memcmp(keyword, line + prefix, keyword_length) == 0);
+    for (size_t i = 0; i + 1 < keyword_length; ++i)
+        FUZZ_CHECK(keyword[i] != ':' && keyword[i] != '+');
+    FUZZ_CHECK(!std::strpbrk(keyword, " \t\n\v\f\r"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 32767) return 0;
+    std::unique_ptr<char[]> line(new char[size ? size : 1]);
+    std::memcpy(line.get(), data, size);
+    auto length = static_cast<int16_t>(size);
+
+    static TokenBuffer buffer;
+    const char* keyword = TokenizeComment(&buffer, line.get(), length);
+    check(buffer, keyword, line.get(), size);
+    const TokenBuffer first = buffer;
+
+    std::string stored(reinterpret_cast<const char*>(data), size); // a NUL follows its bytes
+    const char* again = TokenizeComment(&buffer, stored.c_str(), length);
+    FUZZ_CHECK((again == nullptr) == (keyword == nullptr) && buffer.count == first.count);
+    for (int i = 0; i < buffer.count; ++i)
+        FUZZ_CHECK(std::strcmp(buffer.tokens[i], first.tokens[i]) == 0);
+    FUZZ_CHECK(std::strcmp(buffer.restOfLine, first.restOfLine) == 0);
+    return 0;
+}

@@ -110,9 +110,17 @@ Witnesses FindWitnesses() {
     return {FindOnPath("file"), FindOnPath("exiftool")};
 }
 
+// After the listing itself has been checked, a missing witness skips the rest with its package.
+#define SKIP_FOR_MISSING_WITNESSES(witnesses)                                                      \
+    do {                                                                                           \
+        if ((witnesses).file.empty()) GTEST_SKIP() << "install the Debian package file";           \
+        if ((witnesses).exiftool.empty())                                                          \
+            GTEST_SKIP() << "install the Debian package libimage-exiftool-perl";                   \
+    } while (false)
+
 // Lists each folder's files with the given extension and compares with the witnesses.
-void CompareFolder(const fs::path& folder, const std::string& extension, const Witnesses& witnesses,
-                   std::set<std::string>* disagreements) {
+void CompareFolder(const fs::path& folder, const std::string& extension,
+                   const Witnesses& witnesses) {
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().extension() == extension &&
@@ -136,7 +144,6 @@ void CompareFolder(const fs::path& folder, const std::string& extension, const W
                 continue;
             EXPECT_EQ(static_cast<int>(ours), static_cast<int>(theirs))
                 << name << ": lumidex " << listed[name].flags << ", file: " << fields[0];
-            if (ours != theirs) disagreements->insert(name);
         }
     }
     if (!witnesses.exiftool.empty()) {
@@ -173,21 +180,21 @@ TEST(RealFiles, GhostscriptShippedPostScript) {
                 (entry.path().extension() == ".ps" || entry.path().extension() == ".eps"))
                 folders.insert(entry.path().parent_path());
     ASSERT_FALSE(folders.empty());
-    std::set<std::string> disagreements;
     for (const fs::path& folder : folders) {
-        CompareFolder(folder, ".ps", witnesses, &disagreements);
-        CompareFolder(folder, ".eps", witnesses, &disagreements);
+        CompareFolder(folder, ".ps", witnesses);
+        CompareFolder(folder, ".eps", witnesses);
     }
-    if (witnesses.file.empty()) GTEST_SKIP() << "install the Debian package file to compare kinds";
+    SKIP_FOR_MISSING_WITNESSES(witnesses);
 }
 
 TEST(RealFiles, GsfontsTypeOneFonts) {
     const fs::path folder = "/usr/share/fonts/X11/Type1";
     if (!fs::is_directory(folder)) GTEST_SKIP() << "install the Debian package gsfonts";
-    std::set<std::string> disagreements;
-    CompareFolder(folder, ".pfb", FindWitnesses(), &disagreements);
+    Witnesses witnesses = FindWitnesses();
+    CompareFolder(folder, ".pfb", witnesses);
     if (fs::is_directory("/usr/share/fonts/type1/urw-base35"))
-        CompareFolder("/usr/share/fonts/type1/urw-base35", ".t1", FindWitnesses(), &disagreements);
+        CompareFolder("/usr/share/fonts/type1/urw-base35", ".t1", witnesses);
+    SKIP_FOR_MISSING_WITNESSES(witnesses);
 }
 
 // Documents and EPS files that Ghostscript writes from our samples: its own DSC output.
@@ -209,17 +216,18 @@ TEST(RealFiles, GhostscriptWrittenDocuments) {
             ASSERT_EQ(run.status, 0) << run.out << run.err;
         }
     }
-    std::set<std::string> disagreements;
-    CompareFolder(folder.path, ".ps", FindWitnesses(), &disagreements);
-    CompareFolder(folder.path, ".eps", FindWitnesses(), &disagreements);
+    Witnesses witnesses = FindWitnesses();
+    CompareFolder(folder.path, ".ps", witnesses);
+    CompareFolder(folder.path, ".eps", witnesses);
+    SKIP_FOR_MISSING_WITNESSES(witnesses);
 }
 
 // The samples against the same witnesses: the titles exiftool reads must be ours.
 TEST(RealFiles, SamplesAgreeWithWitnesses) {
-    std::set<std::string> disagreements;
     Witnesses witnesses = FindWitnesses();
     for (const char* extension : {".ps", ".eps", ".pfb"})
-        CompareFolder(SAMPLES_DIR, extension, witnesses, &disagreements);
+        CompareFolder(SAMPLES_DIR, extension, witnesses);
+    SKIP_FOR_MISSING_WITNESSES(witnesses);
 }
 
 } // namespace

@@ -276,4 +276,17 @@ TEST(EndToEnd, LongPathsAndMissingCurrentDirectory) {
     EXPECT_EQ(orphan.status, 0);
 }
 
+// The committed packed font is exactly what its readable source assembles to.
+TEST(Samples, PackedFontIsItsSourceAssembled) {
+    std::string t1asm = FindOnPath("t1asm");
+    if (t1asm.empty()) GTEST_SKIP() << "install the Debian package t1utils";
+    TempFolder folder("t1asm");
+    RunResult run = RunProgram(t1asm, {"-b", samples + "/ambrel.t1asm", "ambrel.pfb"}, folder.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream built(folder.path / "ambrel.pfb", std::ios::binary);
+    std::ifstream committed(samples + "/ambrel.pfb", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(built), {}),
+              std::string(std::istreambuf_iterator<char>(committed), {}));
+}
+
 } // namespace

@@ -63,6 +63,7 @@ int with_stdin(std::string_view bytes, int piece, int (*body)()) {
         dup2(pipe_ends[0], 0);
         close(pipe_ends[0]);
         int result = body();
+        close(0); // a body that stopped early must not leave the writer blocked
         waitpid(writer, nullptr, 0);
         _exit(result);
     }

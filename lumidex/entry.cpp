@@ -1,7 +1,5 @@
 // The program: banner, help, the job-library settings, and the choice between the detail
 // report of one file and the listing of a folder, a pattern or the current directory.
-#include <cstring>
-
 #include "lumidex/lumidex.h"
 
 namespace {

@@ -60,6 +60,12 @@ ARGV = [b"\x00-f\x00file.ps\x00-l133\x00-st", b"\x01-sz\x00-f", b"\x01-:\x00--\x
         b"\x00-?\x00-h", b"\x02f:l\x00-fl\x00-lx", b"\x00-l\x00  -12\x00-L\x0070000"]
 
 
+PATHS = [b"\x00C:\\PS\\*.PS\x00LETTER.PS\x00notes.ps\x00x.PSX", b"\x01/tmp/x\x00a.ps\x00b",
+         b"\x00*.*\x00noext\x00a.b.c", b"\x00..\x00x", b"\x02A:\x00Z.PS",
+         b"\x00  C:\\X/Y\\Z.PS", b"\x00?e*r.p?\x00letter.ps\x00LETTER.PS\x00lette.ps",
+         b"\x00*a*a*a*a*a*b\x00" + b"a" * 200]
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -89,6 +95,8 @@ def main():
         write("tokenize_comment", "line%02d" % i, line)
     for i, text in enumerate(KEYWORDS):
         write("keyword_code_of", "keyword%02d" % i, text)
+    for i, path in enumerate(PATHS):
+        write("walker_paths", "path%02d" % i, path)
     for i, argv in enumerate(ARGV):
         write("getopt", "argv%02d" % i, argv)
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Scale run of both programs: a 1 GB PostScript document and a folder of 100,000 small files go
+# through lumidex (the document's detail report, the folder's listing), and the document through
+# dotwell -s -l 133 -t; every run must end without error. Memory must stay flat: each big run's
+# peak resident size is printed beside that of the same run on a small input (a 10 MB document,
+# 1,000 files). Target: no big run above 2x its small run plus 8 MB (the folder's listing keeps
+# the names of one directory search, about 20 bytes a file, and is allowed that on top).
+# Generated files live in a temporary folder that is removed at the end (about 2.6 GB at most).
+# usage: bench/scale.sh [BUILD_DIR]   (default: build/default, built here if missing)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${1:-$root/build/default}
+if [[ ! -x $build/lumidex/lumidex || ! -x $build/dotwell/dotwell ]]; then
+    (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default \
+        --target lumidex dotwell >/dev/null)
+fi
+build=$(cd "$build" && pwd)
+lumidex=$build/lumidex/lumidex
+dotwell=$build/dotwell/dotwell
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/scale-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo "generating the documents and folders in $work"
+python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 1000
+python3 "$root/bench/tools/make_ps_file.py" "$work/small.ps" --mb 10
+python3 "$root/bench/lumidex/make_ps_folder.py" "$work/files100k" --files 100000
+python3 "$root/bench/lumidex/make_ps_folder.py" "$work/files1k" --files 1000
+
+# Runs a command with its output to a file; prints "seconds peak_kb", fails on a non-zero status.
+measure() {
+    local log=$1
+    shift
+    if ! /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$log" 2>&1; then
+        echo "FAILED: $* (see the output below)" >&2
+        tail -5 "$log" >&2
+        exit 1
+    fi
+    cat "$work/time"
+}
+# Whether big_kb is at most 2 * small_kb + 8 MB.
+flat() { (($1 <= 2 * $2 + 8192)) && echo yes || echo NO; }
+status=0
+report() { # name, big seconds, big kb, small seconds, small kb
+    local ok
+    ok=$(flat "$3" "$5")
+    [[ $ok == yes ]] || status=1
+    printf '%-34s %8.2f s %8d KB | small: %6.2f s %6d KB | flat: %s\n' "$1" "$2" "$3" "$4" "$5" \
+        "$ok"
+}
+
+cd "$work"
+read -r big_s big_kb < <(measure report_big.txt "$lumidex" big.ps)
+read -r small_s small_kb < <(measure report_small.txt "$lumidex" small.ps)
+grep -q '^FileLength' report_big.txt || { echo "FAILED: no detail report for big.ps" >&2; exit 1; }
+report "lumidex big.ps (1 GB report)" "$big_s" "$big_kb" "$small_s" "$small_kb"
+echo "  counted: $(grep '^FileLength' report_big.txt), file: $(stat -c %s big.ps) bytes"
+
+read -r big_s big_kb < <(measure list_big.txt "$lumidex" files100k)
+read -r small_s small_kb < <(measure list_small.txt "$lumidex" files1k)
+if grep -q 'Error Accessing' list_big.txt || ! grep -q $'^\t100000 File(s).' list_big.txt; then
+    echo "FAILED: the listing of files100k did not list 100,000 files" >&2
+    tail -3 list_big.txt >&2
+    exit 1
+fi
+report "lumidex files100k (100,000 files)" "$big_s" "$big_kb" "$small_s" "$small_kb"
+
+size_before=$(stat -c %s big.ps)
+read -r big_s big_kb < <(measure rewrite_big.txt "$dotwell" -s -l 133 -t -f big.ps)
+read -r small_s small_kb < <(measure rewrite_small.txt "$dotwell" -s -l 133 -t -f small.ps)
+[[ ! -e '$DOTWELL.$$$' ]] || { echo 'FAILED: $DOTWELL.$$$ left behind' >&2; exit 1; }
+report "dotwell -s -l 133 -t big.ps (1 GB)" "$big_s" "$big_kb" "$small_s" "$small_kb"
+echo "  rewritten: $size_before bytes in, $(stat -c %s big.ps) bytes out (LF became CR LF)"
+exit $status

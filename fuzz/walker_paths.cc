@@ -82,7 +82,7 @@ bool memory_find_first(const FileSystem* fs, const std::string& pattern, SearchR
 }
 
 bool memory_current_directory(const FileSystem*, std::string* path, std::string*) {
-    *path = "/";
+    path->assign(1, '/');
     return true;
 }
 

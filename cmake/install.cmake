@@ -8,8 +8,27 @@ foreach(tool lumidex dotwell)
         install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/man/lumidex.1 ${PROJECT_SOURCE_DIR}/man/dotwell.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Manual pages are installed compressed, as Debian packages carry them (gzip -9n: no name and
+# no time stamp, so the same page gives the same bytes); plain where gzip is missing.
+find_program(PSTOOLS_GZIP gzip)
+foreach(page lumidex.1 dotwell.1)
+    set(source ${PROJECT_SOURCE_DIR}/man/${page})
+    if(PSTOOLS_GZIP)
+        set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+        add_custom_command(OUTPUT ${compressed}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                           COMMAND sh -c "\"$0\" -9n <\"$1\" >\"$2\"" ${PSTOOLS_GZIP} ${source}
+                                   ${compressed}
+                           DEPENDS ${source}
+                           VERBATIM)
+        list(APPEND pstools_man_pages ${compressed})
+    else()
+        list(APPEND pstools_man_pages ${source})
+    endif()
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${pstools_man_pages})
+install(FILES ${pstools_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pstools)

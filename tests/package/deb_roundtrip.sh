@@ -35,9 +35,10 @@ dpkg-deb --field "$deb" Package Version Section Maintainer Depends
 name=$(dpkg-deb --field "$deb" Package)
 [[ $(dpkg-deb --field "$deb" Section) == utils ]] || fail "section is not utils"
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/lumidex ./usr/bin/dotwell ./usr/share/man/man1/lumidex.1 \
-    ./usr/share/man/man1/dotwell.1; do
-    grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
+# The manual pages may be compressed (gzip is on every Debian system) or plain.
+for path in './usr/bin/lumidex' './usr/bin/dotwell' './usr/share/man/man1/lumidex\.1(\.gz)?' \
+    './usr/share/man/man1/dotwell\.1(\.gz)?'; do
+    grep -Eq " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
 
 # A scratch root with an empty package database of its own; the libraries that the package
@@ -78,14 +79,14 @@ grep -q '^133 3 -2 roll setscreen'$'\r''$' "$work/letter.ps" || fail "dotwell wr
 # The manual pages render from where they were installed.
 if command -v man >/dev/null; then
     for page in lumidex dotwell; do
-        man -l "$root/usr/share/man/man1/$page.1" 2>/dev/null | grep -q "$page" ||
+        file=("$root/usr/share/man/man1/$page".1*)
+        man -l "${file[0]}" 2>/dev/null | grep -q "$page" ||
             fail "man page $page does not render"
     done
 fi
 
 "${dpkg_root[@]}" --remove "$name" || fail "dpkg could not remove the package"
-for path in usr/bin/lumidex usr/bin/dotwell usr/share/man/man1/lumidex.1 \
-    usr/share/man/man1/dotwell.1; do
+for path in usr/bin/lumidex usr/bin/dotwell usr/share/man/man1/{lumidex,dotwell}.1{,.gz}; do
     [[ ! -e $root/$path ]] || fail "/$path is still there after removal"
 done
 echo "installed, ran and removed $name"

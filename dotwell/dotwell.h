@@ -45,14 +45,27 @@ DosTextReader reader_over_file(int fd);
 
 // The longest chunk a read brings: the bytes up to and including the next newline, at most this.
 inline constexpr size_t max_chunk = 511;
-// Fills out (max_chunk bytes of room) with the next chunk; returns its length, 0 at the end.
+// A chunk as the reader holds it: TEXT (no newline in it), then one newline if NEWLINE. It stays
+// valid until the next read. An empty chunk without newline marks the end.
+struct Chunk {
+    const unsigned char* text;
+    size_t length;
+    bool newline;
+};
+Chunk next_chunk(DosTextReader& reader);
+// The same chunk copied to OUT (max_chunk bytes of room); returns its length, 0 at the end.
 size_t read_chunk(DosTextReader& reader, unsigned char* out);
 
-// Writing turns every newline into CR LF.
+// Writing turns every newline into CR LF. A writer to a file writes from a second thread.
+struct FileSink;
+struct FileSinkCloser {
+    void operator()(FileSink* sink) const;
+};
 struct DosTextWriter {
     int fd = -1; // -1: writing to memory
     std::string* memory = nullptr;
-    std::unique_ptr<unsigned char[]> buffer;
+    std::unique_ptr<FileSink, FileSinkCloser> sink;
+    unsigned char* buffer = nullptr; // the sink's buffer being filled
     size_t used = 0;
     int error = 0; // errno of the first failed write; later writes are dropped
 };
@@ -60,6 +73,7 @@ DosTextWriter writer_to_memory(std::string& out);
 DosTextWriter writer_to_file(int fd);
 void write_bytes(DosTextWriter& writer, const unsigned char* bytes, size_t length);
 void write_line(DosTextWriter& writer, std::string_view line); // the line and one newline
+void write_chunk(DosTextWriter& writer, const Chunk& chunk);
 // Hands the buffered bytes on; returns the writer's error (0 when everything was written).
 int flush_writer(DosTextWriter& writer);
 

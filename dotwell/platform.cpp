@@ -106,6 +106,11 @@ int create_for_writing(const char* name, unsigned mode) {
     return fd;
 }
 
+void start_writeback(int fd, uint64_t offset, uint64_t length) {
+    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
+}
+
 int sync_and_close(int fd) {
     int error = 0;
     if (::fsync(fd) != 0) error = errno;

@@ -51,6 +51,10 @@ int rename_no_replace(const char* from, const char* to);
 // Creates or empties NAME for writing with exactly the permission bits MODE; fd or -errno.
 int create_for_writing(const char* name, unsigned mode);
 
+// Asks the kernel to start writing the given range back to disk now, so that a later fsync has
+// less to wait for. Only a hint: failures (a pipe, an old kernel) are ignored.
+void start_writeback(int fd, uint64_t offset, uint64_t length);
+
 // Makes the file durable and closes it; returns 0 or the errno of the first failure.
 int sync_and_close(int fd);
 

@@ -5,12 +5,12 @@
 namespace dotwell {
 
 void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d) {
-    unsigned char line_buffer[max_chunk + 1];
     for (;;) {
-        size_t n = read_chunk(reader, line_buffer);
-        if (n == 0 || writer.error != 0) return;
-        if (strip_ctrl_d && line_buffer[0] == 0x04) continue;
-        write_bytes(writer, line_buffer, n);
+        Chunk chunk = next_chunk(reader);
+        if ((chunk.length == 0 && !chunk.newline) || writer.error != 0) return;
+        // A chunk that is only a newline begins with that newline, never with control-D.
+        if (strip_ctrl_d && chunk.length > 0 && chunk.text[0] == 0x04) continue;
+        write_chunk(writer, chunk);
     }
 }
 

@@ -1,0 +1,37 @@
+// Throughput of the copy step alone, over memory: PostScript lines of 40 to 120 bytes with LF
+// or CR LF ends, copied with and without dropping control-D chunks.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "dotwell/dotwell.h"
+
+namespace {
+
+std::string document(bool crlf) {
+    std::mt19937 rng(1);
+    std::string text;
+    while (text.size() < 8 * 1000 * 1000) {
+        size_t length = 40 + rng() % 81;
+        if (rng() % 500 == 0) text.push_back('\x04');
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(static_cast<char>('a' + rng() % 26));
+        text += crlf ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+void copy(benchmark::State& state) {
+    const std::string input = document(state.range(0) != 0);
+    const bool strip = state.range(1) != 0;
+    for (auto _ : state) {
+        std::string out = dotwell::rewrite_bytes(input, strip);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+BENCHMARK(copy)->ArgNames({"crlf", "strip"})->Args({0, 0})->Args({1, 0})->Args({0, 1});
+
+} // namespace

@@ -14,7 +14,8 @@ namespace {
 
 bool attach_buffer(Handle* handle) {
     if (handle->data == nullptr)
-        handle->data = new (std::nothrow) unsigned char[1 + HANDLE_BUFFER_SIZE];
+        handle->data =
+            new (std::nothrow) unsigned char[1 + HANDLE_BUFFER_SIZE + HANDLE_BUFFER_SLACK]();
     return handle->data != nullptr;
 }
 

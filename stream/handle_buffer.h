@@ -9,6 +9,8 @@
 // One buffer serves byte reads, line reads and block reads alike. data[0] is kept free so that
 // a byte can always be pushed back, even right after a refill; file bytes start at data[1].
 constexpr int32_t HANDLE_BUFFER_SIZE = 64 * 1024;
+// Zeroed bytes after the buffer, so that the line reader may load whole 16-byte blocks.
+constexpr int32_t HANDLE_BUFFER_SLACK = 16;
 
 struct Handle {
     int fd = -1;

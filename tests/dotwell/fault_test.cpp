@@ -6,6 +6,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "dotwell/dotwell.h"
 #include "tests/dotwell/test_support.h"
@@ -69,6 +71,29 @@ TEST(Faults, RunKilledAfterTheRenameLeavesTheInputWhole) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(read_file(dir / temp), input);
     EXPECT_EQ(read_file(dir / "b.ps"), "b\n");
+}
+
+// The built program, killed from outside as soon as the temporary file appears: whatever it had
+// written by then, the input's bytes are whole under the temporary name.
+TEST(Faults, ProgramKilledWhenTheTemporaryFileAppears) {
+    TempDir dir;
+    const std::string input = big_document(300000); // about 15 MB, a copy of some milliseconds
+    write_file(dir / "a.ps", input);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path.c_str()) != 0) _exit(120);
+        execl(DOTWELL_BINARY, "dotwell", "-f", "a.ps", "-t", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool seen = false;
+    for (int i = 0; i < 2000000 && !seen; ++i)
+        seen = dotwell_test::exists(dir / temp);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) GTEST_SKIP() << "the rewrite ended before it could be killed";
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(read_file(dir / temp), input);
 }
 
 uint64_t free_space = 0;

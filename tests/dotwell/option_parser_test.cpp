@@ -62,6 +62,12 @@ struct ParseCase {
     std::string messages;
 };
 
+// Named by its words: without this, GoogleTest prints the record's raw bytes, padding included.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    for (const std::string& word : c.words)
+        *os << word << ' ';
+}
+
 class OptionParserTable : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(OptionParserTable, ReturnsLettersArgumentsAndMessages) {

@@ -58,14 +58,14 @@ TEST(Handle, BlockReadsContinueWhereByteReadsStopped) {
     std::string bytes = numbered_bytes(3 * BUFFER + 123);
     Handle* handle = handle_open(write_temp_file(bytes).c_str());
     ASSERT_NE(handle, nullptr);
-    std::string got(bytes.size(), '\0');
+    std::string got(bytes.size() + 50, '\0'); // room for the 50 bytes asked for past the end
     for (int i = 0; i < 10; ++i)
         got[i] = static_cast<char>(handle_getc(handle));
     // Larger than the buffer: the rest of the buffer, then straight from the file.
     ASSERT_EQ(handle_read(&got[10], 1, 2 * BUFFER, handle), 2 * BUFFER);
     int32_t rest = static_cast<int32_t>(bytes.size()) - 10 - 2 * BUFFER;
     ASSERT_EQ(handle_read(&got[10 + 2 * BUFFER], 1, rest + 50, handle), rest);
-    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(got.substr(0, bytes.size()), bytes);
     EXPECT_TRUE(handle_eof(handle));
     EXPECT_EQ(handle_read(&got[0], 1, 1, handle), 0);
     handle_close(handle);

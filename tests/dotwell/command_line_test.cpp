@@ -24,6 +24,12 @@ struct EarlyEnd {
     std::string out = "";
 };
 
+// Named by its options: without this, GoogleTest prints the record's raw bytes, padding included.
+void PrintTo(const EarlyEnd& c, std::ostream* os) {
+    for (const std::string& option : c.options)
+        *os << option << ' ';
+}
+
 class CommandLineEnds : public testing::TestWithParam<EarlyEnd> {};
 
 TEST_P(CommandLineEnds, ShowsTheTextAndTouchesNothing) {

@@ -74,7 +74,7 @@ DosTextWriter writer_to_file(int fd);
 void write_bytes(DosTextWriter& writer, const unsigned char* bytes, size_t length);
 void write_line(DosTextWriter& writer, std::string_view line); // the line and one newline
 void write_chunk(DosTextWriter& writer, const Chunk& chunk);
-// Hands the buffered bytes on; returns the writer's error (0 when everything was written).
+// Writes out what is buffered and waits for it; returns the first error, 0 when all was written.
 int flush_writer(DosTextWriter& writer);
 
 // ---- The rewrite ---------------------------------------------------------------------------

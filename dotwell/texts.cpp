@@ -82,10 +82,10 @@ constexpr std::array<std::string_view, 3> head_lines = {
 
 } // namespace
 
-const TextBlock usage_text = usage_lines;
-const TextBlock help_text = help_lines;
-const TextBlock head_comment = head_lines;
-const std::string_view version_line = "dotwell 1.0";
+constinit const TextBlock usage_text = usage_lines;
+constinit const TextBlock help_text = help_lines;
+constinit const TextBlock head_comment = head_lines;
+constinit const std::string_view version_line = "dotwell 1.0";
 
 void write_text(DosTextWriter& output, TextBlock block) {
     for (std::string_view line : block)

@@ -69,7 +69,7 @@ constexpr auto prologue_lines = std::to_array<std::string_view>({
 
 } // namespace
 
-const TextBlock timing_prologue = prologue_lines;
+constinit const TextBlock timing_prologue = prologue_lines;
 
 void write_timing_prologue(DosTextWriter& output) {
     write_text(output, timing_prologue);

@@ -84,6 +84,11 @@ Handle* handle_open(const char* path) {
         return nullptr;
     }
     handle->fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (handle->fd >= 0 && (fstat(handle->fd, &status) != 0 || S_ISDIR(status.st_mode))) {
+        close(handle->fd); // a folder is not a file to read, as on DOS
+        handle->fd = -1;
+    }
     if (handle->fd < 0) {
         delete[] handle->data;
         delete handle;

@@ -118,6 +118,7 @@ TEST(Handle, GetsStopsAfterNewlineOrAtTheLimit) {
 TEST(Handle, MissingFileOpensNothing) {
     EXPECT_EQ(handle_open("/nonexistent/folder/file"), nullptr);
     EXPECT_EQ(handle_open(nullptr), nullptr);
+    EXPECT_EQ(handle_open("/tmp"), nullptr); // a folder cannot be opened for reading
     EXPECT_FALSE(path_names_file("/tmp"));
     EXPECT_TRUE(path_names_file(write_temp_file("x").c_str()));
 }

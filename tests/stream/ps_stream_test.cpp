@@ -113,6 +113,7 @@ TEST(PsOpen, EmptyFileOpensAsUnknown) {
 TEST(PsOpen, NullAndMissingPathsOpenNothing) {
     EXPECT_EQ(ps_open(nullptr), nullptr);
     EXPECT_EQ(ps_open("/nonexistent/file.ps"), nullptr);
+    EXPECT_EQ(ps_open("/tmp"), nullptr);
 }
 
 TEST(PsOpen, PackedFontsBecomeFontStreams) {

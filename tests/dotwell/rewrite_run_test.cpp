@@ -38,6 +38,11 @@ struct Rewrite {
     std::string password = ""; // DOTWELL_PASSWORD, unset when empty
 };
 
+// Named by its name: without this, GoogleTest prints the record's raw bytes, padding included.
+void PrintTo(const Rewrite& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RewriteRuns : public testing::TestWithParam<Rewrite> {};
 
 TEST_P(RewriteRuns, WritesTheExpectedBytes) {

@@ -14,9 +14,15 @@ build=$(cd "$build" && pwd)
 logs=$build/memcheck
 rm -rf "$logs" && mkdir -p "$logs"
 
-# One line per run: the working directory, then the command's words, separated by tabs.
-ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
-import json, sys
+# Tests that compare the program's word 0 as it prints it: valgrind hands a traced child its
+# full path there, so these run with their children untraced (the tests themselves are checked).
+native_children=${MEMCHECK_NATIVE_CHILDREN:-*CommandLineEnds*}
+
+# One line per run: the working directory, whether children are traced, then the command's
+# words, separated by tabs.
+ctest --test-dir "$build" --show-only=json-v1 | NATIVE="$native_children" python3 -c '
+import json, os, sys
+native = os.environ["NATIVE"]
 seen = set()
 for test in json.load(sys.stdin)["tests"]:
     command = test.get("command") or []
@@ -24,12 +30,15 @@ for test in json.load(sys.stdin)["tests"]:
         continue
     props = {p["name"]: p["value"] for p in test.get("properties", [])}
     where = props.get("WORKING_DIRECTORY", ".")
+    runs = [("yes", command)]
     if any(word.startswith("--gtest_filter") for word in command):
-        command = [command[0]]
-    key = (where, tuple(command))
-    if key not in seen:
-        seen.add(key)
-        print("\t".join([where] + command))
+        runs = [("yes", [command[0], "--gtest_filter=-" + native]),
+                ("no", [command[0], "--gtest_filter=" + native])]
+    for trace, words in runs:
+        key = (where, trace, tuple(words))
+        if key not in seen:
+            seen.add(key)
+            print("\t".join([where, trace] + words))
 ' >"$logs/runs.txt"
 
 failed=0
@@ -37,11 +46,12 @@ n=0
 while IFS=$'\t' read -r -a run; do
     n=$((n + 1))
     where=${run[0]}
-    command=("${run[@]:1}")
+    trace=${run[1]}
+    command=("${run[@]:2}")
     name=$(basename "${command[0]}")
     if (cd "$where" && valgrind --quiet --error-exitcode=99 --leak-check=full \
         --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
-        --trace-children=yes --trace-children-skip='/usr/*,/bin/*,/sbin/*,*/sh,*/bash' \
+        --trace-children=$trace --trace-children-skip='/usr/*,/bin/*,/sbin/*,*/sh,*/bash' \
         --log-file="$logs/$n-$name.%p.log" "${command[@]}" >"$logs/$n-$name.out" 2>&1 \
         </dev/null); then
         echo "clean: ${command[*]}"

@@ -27,9 +27,9 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class RealFiles : public JobSettingsTest {};
+class ScannerRealFiles : public JobSettingsTest {};
 
-TEST_F(RealFiles, DocumentsWrittenByGhostscript) {
+TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
     if (!OnPath("gs")) GTEST_SKIP() << "gs not found: install the Debian package ghostscript";
     FixtureFolder folder;
     const std::string source =
@@ -74,7 +74,7 @@ TEST_F(RealFiles, DocumentsWrittenByGhostscript) {
     }
 }
 
-TEST_F(RealFiles, PackedFontsOfTheUrwBaseFonts) {
+TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
     const fs::path folder = "/usr/share/fonts/X11/Type1";
     std::vector<fs::path> fonts;
     if (fs::is_directory(folder))

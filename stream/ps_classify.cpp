@@ -39,7 +39,7 @@ bool read_version(Cursor& line, int16_t* major, int16_t* minor) {
     return true;
 }
 
-FileKind classify_adobe(Cursor line, int16_t* major, int16_t* minor) {
+FileKind classify_dsc_header(Cursor line, int16_t* major, int16_t* minor) {
     line.skip(11);
     if (line.left <= 0 || !read_version(line, major, minor) || line.left <= 0) return 0;
     while (line.left > 0 && is_c_space(*line.at))
@@ -50,7 +50,7 @@ FileKind classify_adobe(Cursor line, int16_t* major, int16_t* minor) {
     return 2;
 }
 
-FileKind classify_lino(Cursor line, int16_t* major, int16_t* minor) {
+FileKind classify_lino_header(Cursor line, int16_t* major, int16_t* minor) {
     line.skip(10);
     if (line.left <= 0 || !read_version(line, major, minor) || line.left <= 0) return 10;
     while (line.left > 0 && (*line.at == ' ' || *line.at == '\t'))
@@ -65,12 +65,12 @@ FileKind classify_header(const unsigned char* bytes, int32_t size, int16_t* majo
     Cursor line{bytes, size};
     if (line.begins("\x04%!PS-Adobe", 11)) // a control-D left by a previous job
         line.skip(1);
-    if (line.begins("%!PS-Adobe-", 11)) return classify_adobe(line, major, minor);
+    if (line.begins("%!PS-Adobe-", 11)) return classify_dsc_header(line, major, minor);
     if (line.begins("%!", 2)) return 1;
     if (line.left >= 1 && line.at[0] == 0x80)
         return line.left >= 2 && line.at[1] >= 1 && line.at[1] <= 3 ? 7 : 0;
     if (line.begins("\xC5\xD0\xD3\xC6", 4)) return 6;
-    if (line.begins("%>PS-Lino-", 10)) return classify_lino(line, major, minor);
+    if (line.begins("%>PS-Lino-", 10)) return classify_lino_header(line, major, minor);
     return 0;
 }
 

@@ -12,22 +12,23 @@
 // where the last line read stopped.
 struct Handle;
 
-Handle* handle_open(const char* path); // opens for binary reading; null on failure
+Handle* handle_open(const char* path); // for binary reading; null on failure or for a folder
 Handle* handle_stdin();                // the process's standard input, binary, shared
 bool handle_is_stdin(const Handle* handle);
 int handle_getc(Handle* handle);             // next byte 0..255, or -1 (sets end of file)
 int handle_ungetc(int byte, Handle* handle); // pushes one byte back; -1 when byte is -1
 int32_t handle_read(void* buffer, int32_t size, int32_t count, Handle* handle); // elements
-int32_t handle_write(const void* buffer, int32_t size, int32_t count,
-                     Handle* handle);                       // 0: read-only
-char* handle_gets(char* buffer, int32_t n, Handle* handle); // at most n-1 bytes, through LF, NUL
-int handle_flush(Handle* handle);                           // nothing to write: 0
+// Handles are read-only: a write stores nothing, returns 0 and sets the error indicator.
+int32_t handle_write(const void* buffer, int32_t size, int32_t count, Handle* handle);
+// At most n-1 bytes, through the first LF, then a zero byte; null at end of file or on error.
+char* handle_gets(char* buffer, int32_t n, Handle* handle);
+int handle_flush(Handle* handle); // nothing is ever pending to write: 0
 bool handle_eof(const Handle* handle);
 bool handle_error(const Handle* handle);
 int handle_seek(Handle* handle, int32_t offset, int whence); // 0 ok; clears end of file
-int32_t handle_tell(const Handle* handle);
+int32_t handle_tell(const Handle* handle);   // -1 on a pipe, or past what 32 bits hold
 void handle_rewind(Handle* handle);          // to offset 0, clearing end of file and error
-int32_t handle_length(const Handle* handle); // length of the file behind it, -1 unknown
+int32_t handle_length(const Handle* handle); // of the regular file behind it, else -1
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
 bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
 

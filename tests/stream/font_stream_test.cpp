@@ -84,6 +84,20 @@ TEST(FontOpen, RefusesWhatIsNotAPackedFontHeader) {
     stream_close(stream);
 }
 
+TEST(FontOpen, FileWithoutALeadingTextSegmentReadsAsPlainLines) {
+    std::string bytes = font_segment(2, "\x01\x02") + "\r\nsecond line\n";
+    Stream* stream = open_font(bytes);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(font_kind(stream), 0);
+    EXPECT_EQ(font_major(stream), -1);
+    EXPECT_EQ(font_minor(stream), -1);
+    EXPECT_EQ(font_lookup_name(stream), nullptr);
+    EXPECT_EQ(stream_tell(stream), 0);
+    std::vector<std::string> expected = {bytes.substr(0, 10), "second line\n"};
+    EXPECT_EQ(read_calls(stream, 256), expected);
+    stream_close(stream);
+}
+
 TEST(FontRead, TextSegmentsComeLineByLine) {
     Stream* stream = open_font(font_segment(1, header_line + "a\r\nb\n") + font_segment(1, "abc") +
                                font_segment(1, "def\r") + font_end_segment());

@@ -93,6 +93,19 @@ TEST_F(ScanJobTest, ConformingDocumentReadToItsEnd) {
     EXPECT_EQ(scan.out, "");
 }
 
+// A line longer than the line buffer comes in pieces; the first piece is still a comment, and
+// its last argument, cut by the buffer, is still returned.
+TEST_F(ScanJobTest, LongCommentLineIsRecordedByItsFirstPiece) {
+    const std::string text = "%!\n%%Title: " + std::string(300, 'x') + "\n%%EOF\n";
+    Scanned scan(Write(text));
+    ASSERT_EQ(scan.Codes(), (Codes{1, 84}));
+    const CommentRecord* title = scan.Records()[0];
+    EXPECT_EQ(title->length, 255);
+    ASSERT_NE(TokenizeComment(&tokenBuffer, title->text, title->length), nullptr);
+    EXPECT_EQ(std::string(GetToken(&tokenBuffer, 1)), std::string(246, 'x'));
+    EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size()));
+}
+
 TEST_F(ScanJobTest, HeaderOfAnotherVersionIsNotFound) {
     JobShowWarnings = 1;
     Scanned scan(Write("%!PS-Adobe-3.0\n%%Title: x\n"));

@@ -1,11 +1,14 @@
-// Fuzz target: header classification through ps_open over arbitrary bytes, checked against a
-// model of the rule; then the whole file read through the PostScript stream (line reads of the
-// given counts mixed with direct block reads), which must give back every byte in order and
-// change an exit-server job's kind only as its lines say.
+// Fuzz target: header classification through ps_open over arbitrary bytes, from a file or from
+// standard input, checked against a model of the rule; then the whole input read through the
+// PostScript stream (line reads of the given counts mixed with direct block reads), which must
+// give back every byte in order (standard input's header line from the push-back, never more of
+// it than a read's count) and change an exit-server job's kind only as its lines say.
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "fuzz_input.h"
 #include "header_model.h"
@@ -40,10 +43,25 @@ int16_t kind_after_line(int16_t kind, const std::string& line) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Standard input is the memory file, so that its handle finds it seekable and can be rewound
+    // to each new input.
+    int fd = open(memory_file(nullptr, 0).c_str(), O_RDONLY);
+    if (fd < 0 || dup2(fd, 0) != 0) fuzz_fail("standard input from the memory file");
+    close(fd);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitInput input = split_input(data, size);
+    const bool from_stdin = input.control.byte() & 1;
     std::string file;
-    const std::string& path = padded_memory_file(&input, &file);
+    const std::string& file_path = padded_memory_file(&input, &file);
+    if (from_stdin) { // new bytes under the handle: a seek away drops what it has buffered
+        FUZZ_CHECK(handle_seek(handle_stdin(), 1 << 30, 0) == 0);
+        handle_rewind(handle_stdin());
+    }
+    const std::string path = from_stdin ? "StdIn" : file_path;
 
     size_t first_end = 0;
     std::string first;
@@ -51,7 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HeaderModel want = model_classify(first.data(), n);
 
     Stream* stream = ps_open(path.c_str());
-    check_foreign_streams(path, stream);
+    check_foreign_streams(file_path, stream);
+    if (want.kind == 7 && from_stdin) { // a packed font is opened by its name, so never from here
+        FUZZ_CHECK(stream == nullptr);
+        return 0;
+    }
     if (want.kind == 7) {
         // A packed font: a font stream, or nothing when its first segment is not a font.
         if (stream) {
@@ -75,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(ps_minor(stream) == want.minor);
     }
 
-    size_t pos = 0;
+    // A file is read again from its start; standard input goes on after its header line, which
+    // the stream hands out first.
+    size_t pos = from_stdin ? first_end : 0;
+    std::string pending = from_stdin && n > 0 ? first : std::string();
     int16_t kind = want.kind;
     std::string line;
     for (size_t step = 0; step < file.size() + 1000; ++step) {
@@ -94,7 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int capacity = scripted ? 2 + (op >> 2) * 5 : 256;
         std::unique_ptr<char[]> exact(new char[capacity]);
         int16_t got = stream_read(exact.get(), 1, static_cast<int16_t>(capacity), stream);
-        int expected = model_fetch_line(file, &pos, capacity, &line);
+        int expected;
+        if (!pending.empty()) { // standard input's header line, as much as the count takes
+            line = pending.substr(0, capacity);
+            pending.erase(0, line.size());
+            expected = static_cast<int>(line.size());
+        } else {
+            expected = model_fetch_line(file, &pos, capacity, &line);
+        }
         FUZZ_CHECK(got == expected);
         if (got <= 0) {
             if (!scripted) break;
@@ -104,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kind = kind_after_line(kind, line);
         FUZZ_CHECK(ps_kind(stream) == kind);
     }
-    FUZZ_CHECK(pos == file.size());
+    FUZZ_CHECK(pos == file.size() && pending.empty());
     FUZZ_CHECK(stream_close(stream) == 0);
     return 0;
 }

@@ -28,6 +28,12 @@ foreach(page lumidex.1 dotwell.1)
     endif()
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${pstools_man_pages})
+# A build of only the programs (as scripts/demo makes) still installs and packages whole.
+foreach(tool lumidex dotwell)
+    if(TARGET ${tool})
+        add_dependencies(${tool} man_pages)
+    endif()
+endforeach()
 install(FILES ${pstools_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)

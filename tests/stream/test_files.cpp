@@ -48,6 +48,7 @@ std::string write_temp_file(std::string_view bytes) {
 }
 
 int with_stdin(std::string_view bytes, int piece, int (*body)()) {
+    scratch(); // made here, so that files the child writes are removed by this process
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {

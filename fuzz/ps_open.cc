@@ -13,6 +13,7 @@
 #include "fuzz_input.h"
 #include "header_model.h"
 #include "line_model.h"
+#include "stdin_input.h"
 #include "stream/stream.h"
 
 namespace {
@@ -44,11 +45,7 @@ int16_t kind_after_line(int16_t kind, const std::string& line) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Standard input is the memory file, so that its handle finds it seekable and can be rewound
-    // to each new input.
-    int fd = open(memory_file(nullptr, 0).c_str(), O_RDONLY);
-    if (fd < 0 || dup2(fd, 0) != 0) fuzz_fail("standard input from the memory file");
-    close(fd);
+    stdin_from_memory_file();
     return 0;
 }
 
@@ -57,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool from_stdin = input.control.byte() & 1;
     std::string file;
     const std::string& file_path = padded_memory_file(&input, &file);
-    if (from_stdin) { // new bytes under the handle: a seek away drops what it has buffered
-        FUZZ_CHECK(handle_seek(handle_stdin(), 1 << 30, 0) == 0);
-        handle_rewind(handle_stdin());
-    }
+    if (from_stdin) rewind_stdin();
     const std::string path = from_stdin ? "StdIn" : file_path;
 
     size_t first_end = 0;

@@ -1,7 +1,7 @@
-// Fuzz target: ScanJob over a whole arbitrary file, then its listing line and detail report.
-// The scan must account for every byte (the counted size is the file's length for the kinds read
-// by lines), keep only records whose text is the file's line at their position, and destroy
-// cleanly; the printing must survive whatever the records hold.
+// Fuzz target: ScanJob over a whole arbitrary file (or standard input), then its listing line
+// and detail report. The scan must account for every byte (the counted size is the file's length
+// for the kinds read by lines), keep only records whose text is the file's line at their
+// position, and destroy cleanly; the printing must survive whatever the records hold.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +9,7 @@
 #include "fuzz_input.h"
 #include "job/job.h"
 #include "lumidex/lumidex.h"
+#include "stdin_input.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void check_job(const Job* job, const FileEntry* entry, const std::string& file) 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The printing of ListForEach's callback goes to standard output.
     if (!std::freopen("/dev/null", "w", stdout)) fuzz_fail("stdout to /dev/null");
+    stdin_from_memory_file();
     return 0;
 }
 
@@ -54,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitInput input = split_input(data, size);
     const uint8_t flags = input.control.byte();
     std::string file(reinterpret_cast<const char*>(input.file), input.file_size);
-    const std::string& path = memory_file(input.file, input.file_size);
+    const bool from_stdin = flags & 4;
+    const std::string& file_path = memory_file(input.file, input.file_size);
+    if (from_stdin) rewind_stdin();
+    const std::string path = from_stdin ? "stdin" : file_path;
 
     // The front end's settings, warnings and the byte count of unknown files as the input says.
     JobCheckDuplicates = 1;
@@ -62,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JobShowWarnings = flags & 1;
     JobCountUnknownBytes = (flags >> 1) & 1;
     Job* job = ScanJobTo(path.c_str(), null_output(), null_output());
-    if (!job) { // only a packed font whose first segment is no font fails to open
-        FUZZ_CHECK(file.size() >= 2 && static_cast<uint8_t>(file[0]) == 0x80 && file[1] == 1);
+    if (!job) { // only a packed font fails to open: one whose first segment is no font, or any
+                // on standard input, since a font is opened by its name
+        FUZZ_CHECK(file.size() >= 2 && static_cast<uint8_t>(file[0]) == 0x80);
+        FUZZ_CHECK(file[1] == 1 || (from_stdin && file[1] >= 1 && file[1] <= 3));
         return 0;
     }
     auto* entry = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));

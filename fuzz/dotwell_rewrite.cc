@@ -1,9 +1,11 @@
 // Fuzz target: dotwell's copy of a file's own lines over arbitrary bytes, checked against a model:
 // without -s every byte is there and only line ends change (CR LF and a lone LF come out as
 // CR LF, a 0x1A that is the last byte goes); with -s the chunks that begin with 0x04 are missing.
-// The copy from memory and the copy from a file (pads put chunks at its buffer's edges) agree.
+// The copy from memory and the copy from a file (pads put chunks at its buffer's edges), to memory
+// or to a file, agree.
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
@@ -34,24 +36,49 @@ std::string model_rewrite(std::string input, bool strip) {
     return out;
 }
 
+// A second file in memory for the output, emptied for each input.
+int output_file() {
+    static int fd = memfd_create("fuzz-output", 0);
+    FUZZ_CHECK(fd >= 0 && ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0);
+    return fd;
+}
+
+std::string contents_of(int fd) {
+    std::string bytes;
+    char block[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, block, sizeof block, at);
+        FUZZ_CHECK(n >= 0);
+        if (n == 0) return bytes;
+        bytes.append(block, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitInput input = split_input(data, size);
-    const bool strip = input.control.byte() & 1;
+    const uint8_t flags = input.control.byte();
+    const bool strip = flags & 1;
     std::string file;
     const std::string& path = padded_memory_file(&input, &file);
 
     std::string from_memory = dotwell::rewrite_bytes(file, strip);
     FUZZ_CHECK(from_memory == model_rewrite(file, strip));
 
+    // From the file, to memory or (as the program writes) to a file through the writer's thread.
+    const bool to_file = flags & 2;
     int fd = open(path.c_str(), O_RDONLY);
     FUZZ_CHECK(fd >= 0);
     std::string from_file;
     dotwell::DosTextReader reader = dotwell::reader_over_file(fd);
-    dotwell::DosTextWriter writer = dotwell::writer_to_memory(from_file);
+    int out = to_file ? output_file() : -1;
+    dotwell::DosTextWriter writer =
+        to_file ? dotwell::writer_to_file(out) : dotwell::writer_to_memory(from_file);
     dotwell::copy_chunks(reader, writer, strip);
     FUZZ_CHECK(dotwell::flush_writer(writer) == 0 && reader.error == 0);
+    if (to_file) from_file = contents_of(out);
     FUZZ_CHECK(from_file == from_memory);
     close(fd);
     return 0;

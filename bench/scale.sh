@@ -6,15 +6,15 @@
 # 1,000 files). Target: no big run above 2x its small run plus 8 MB (the folder's listing keeps
 # the names of one directory search, about 20 bytes a file, and is allowed that on top).
 # Generated files live in a temporary folder that is removed at the end (about 2.6 GB at most).
-# usage: bench/scale.sh [BUILD_DIR]   (default: build/default, built here if missing)
+# usage: bench/scale.sh [BUILD_DIR]   (default: build/default; the two programs are built there)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-$root/build/default}
-if [[ ! -x $build/lumidex/lumidex || ! -x $build/dotwell/dotwell ]]; then
-    (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default \
-        --target lumidex dotwell >/dev/null)
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+cmake --build "$build" --target lumidex dotwell >/dev/null
 build=$(cd "$build" && pwd)
 lumidex=$build/lumidex/lumidex
 dotwell=$build/dotwell/dotwell
@@ -55,6 +55,10 @@ read -r small_s small_kb < <(measure report_small.txt "$lumidex" small.ps)
 grep -q '^FileLength' report_big.txt || { echo "FAILED: no detail report for big.ps" >&2; exit 1; }
 report "lumidex big.ps (1 GB report)" "$big_s" "$big_kb" "$small_s" "$small_kb"
 echo "  counted: $(grep '^FileLength' report_big.txt), file: $(stat -c %s big.ps) bytes"
+# The job keeps one record per recognised comment until the report is printed.
+comments=$(grep -c '^%%' big.ps || true)
+echo "  comment lines: $comments; growth over the small run: $(((big_kb - small_kb) * 1024 / \
+    (comments > 0 ? comments : 1))) bytes per comment line"
 
 read -r big_s big_kb < <(measure list_big.txt "$lumidex" files100k)
 read -r small_s small_kb < <(measure list_small.txt "$lumidex" files1k)

@@ -36,6 +36,12 @@ int32_t DecimalValue(const char* text, int32_t limit) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+// Sizes are 32-bit: past 2 GiB they wrap as 32-bit counters do, without the undefined behaviour
+// of a signed overflow.
+int32_t AddSize(int32_t size, int32_t bytes) {
+    return static_cast<int32_t>(static_cast<uint32_t>(size) + static_cast<uint32_t>(bytes));
+}
+
 void CountWarning(FileEntry* entry, CommentRecord* record) {
     entry->warningCount += 1;
     if (record != nullptr) record->warningCount += 1;
@@ -52,8 +58,8 @@ void SkipPreview(const Scan& scan, int16_t lines) {
     for (; lines > 0; --lines) {
         const int16_t m = stream_read(lineBuffer, 1, lineCapacity, scan.entry->stream);
         if (m <= 0) return;
-        scan.entry->countedSize += m;
-        scan.job->printedSize -= m;
+        scan.entry->countedSize = AddSize(scan.entry->countedSize, m);
+        scan.job->printedSize = AddSize(scan.job->printedSize, -m);
     }
 }
 
@@ -63,7 +69,7 @@ void SkipBinary(const Scan& scan, int32_t bytes) {
         const int32_t want = bytes < lineCapacity ? bytes : lineCapacity;
         const int32_t m = handle_read(lineBuffer, 1, want, scan.entry->stream->handle);
         if (m <= 0) return;
-        scan.entry->countedSize += m;
+        scan.entry->countedSize = AddSize(scan.entry->countedSize, m);
         bytes -= m;
     }
 }
@@ -147,7 +153,7 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             }
         }
     }
-    entry->countedSize += n;
+    entry->countedSize = AddSize(entry->countedSize, n);
     const bool done = ActOnCode(scan, code, record);
     if (record != nullptr) {
         entry->lastCode = code;
@@ -164,9 +170,9 @@ void SizeWholeFile(const Scan& scan, int16_t n) {
             entry->countedSize = stream_length(entry->stream);
             return;
         }
-        entry->countedSize += n;
+        entry->countedSize = AddSize(entry->countedSize, n);
         for (int32_t m; (m = handle_read(lineBuffer, 1, lineCapacity, entry->stream->handle)) > 0;)
-            entry->countedSize += m;
+            entry->countedSize = AddSize(entry->countedSize, m);
     } else if (entry->kind == 7) {
         // The font stream shows every byte as two hexadecimal digits.
         entry->countedSize = static_cast<int32_t>(2 * int64_t{stream_length(entry->stream)});
@@ -192,7 +198,7 @@ FileState ScanFile(const Scan& scan) {
 // Moves the file being read from the open files to the head of the finished ones.
 void FinishFile(Job* job) {
     auto* entry = static_cast<FileEntry*>(ListRemoveHead(&job->openFiles));
-    job->printedSize += entry->countedSize;
+    job->printedSize = AddSize(job->printedSize, entry->countedSize);
     job->warningCount += entry->warningCount;
     stream_close(entry->stream);
     entry->stream = nullptr;

@@ -19,8 +19,9 @@
 namespace {
 
 int16_t count_of(uint8_t value) {
-    static constexpr int16_t special[] = {-1, 0, 1, 2, 3, 4, 5, 64, 65, 66, 67, 255, 256, 257};
-    return value < 14 ? special[value] : static_cast<int16_t>(value * 2);
+    static constexpr int16_t special[] = {-32768, -1, 0,  1,  2,   3,   4,   5,
+                                          64,     65, 66, 67, 255, 256, 257, 32767};
+    return value < 16 ? special[value] : static_cast<int16_t>(value * 2);
 }
 
 // Reads with the scripted counts, then with 256 until the stream says it has no more.

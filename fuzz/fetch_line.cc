@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "line_model.h"
@@ -29,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t pos = 0;
     std::string expected;
+    const std::string original = file;
+    std::vector<size_t> altered; // where pushed-back bytes stand in for the file's own
+    auto restore = [&] {
+        for (size_t at : altered)
+            file[at] = original[at];
+        altered.clear();
+    };
     // Every control byte is one operation; after them, line reads of 256 to the end.
     for (size_t step = 0; step < file.size() + 1000; ++step) {
         bool scripted = !input.control.exhausted();
@@ -62,8 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(byte == want);
             if (byte >= 0) ++pos;
             if (byte >= 0 && (op & 8)) {
-                FUZZ_CHECK(handle_ungetc(byte, handle) == byte);
+                // The byte itself, or another one: the reads then see that one in its place,
+                // until a seek goes back to the file's own bytes.
+                int back = op & 16 ? op ^ 0x55 : byte;
+                FUZZ_CHECK(handle_ungetc(back, handle) == back);
                 --pos;
+                file[pos] = static_cast<char>(back);
+                if (back != byte) altered.push_back(pos);
             }
             break;
         }
@@ -76,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (base + offset < 0) break; // before the start: the runtime's affair
             FUZZ_CHECK(handle_seek(handle, offset, whence) == 0);
             pos = static_cast<size_t>(base + offset);
+            restore();
             FUZZ_CHECK(!handle_eof(handle));
             break;
         }
@@ -85,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 7:
             handle_rewind(handle);
             pos = 0;
+            restore();
             break;
         }
     }

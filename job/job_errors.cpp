@@ -26,6 +26,7 @@ int16_t JobCheckDuplicates = 1;
 int16_t JobCountUnknownBytes = 0;
 int16_t JobNestingLimit = 15;
 int16_t JobShowWarnings = 0;
+int16_t JobStdinByName = 1;
 
 void SetJobError(ErrorCode code) {
     lastError = code;

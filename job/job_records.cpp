@@ -52,7 +52,7 @@ FileEntry* AddFileToJob(Job* job, const char* path) {
         job->printedSize += finished->countedSize;
         return nullptr;
     }
-    Stream* stream = ps_open(path);
+    Stream* stream = JobStdinByName != 0 ? ps_open(path) : ps_open_file(path);
     if (stream == nullptr) {
         SetJobError(FileOpenFailure);
         return nullptr;

@@ -1,6 +1,7 @@
 // The program: banner, help, the job-library settings, and the choice between the detail
 // report of one file and the listing of a folder, a pattern or the current directory.
 #include "lumidex/lumidex.h"
+#include "lumidex/terminal_text.h"
 
 namespace {
 
@@ -10,19 +11,22 @@ void PrintBanner(FILE* out) {
     std::fputs("Ambrel Prepress Software - tools for the imagesetter room\n", out);
 }
 
-void ReportScanFailure(const std::string& path, FILE* out) {
-    std::fprintf(out, "Error Accessing \"%s\"\n", path.c_str());
+void ReportScanFailure(const std::string& path, FILE* out, bool mask) {
+    std::string shown;
+    std::fprintf(out, "Error Accessing \"%s\"\n", Displayed(path.c_str(), mask, shown));
     PrintUsage(out);
 }
 
 struct LineContext {
     FILE* out;
     const Job* job;
+    bool mask;
 };
 
 int16_t PrintLineOfJob(ListNode* entry, void* context) {
     auto* line = static_cast<LineContext*>(context);
-    return PrintListingLineTo(line->out, static_cast<const FileEntry*>(entry), line->job);
+    return PrintListingLineTo(line->out, static_cast<const FileEntry*>(entry), line->job,
+                              line->mask);
 }
 
 } // namespace
@@ -31,28 +35,29 @@ int16_t ListOneFile(const std::string& path, void* context) {
     auto* session = static_cast<ListingSession*>(context);
     Job* job = ScanJobTo(path.c_str(), session->out, session->err);
     if (job == nullptr) {
-        ReportScanFailure(path, session->out);
+        ReportScanFailure(path, session->out, session->mask);
         return -1;
     }
     ++session->filesListed;
-    LineContext line = {session->out, job};
+    LineContext line = {session->out, job, session->mask};
     ListForEach(&job->finishedFiles, PrintLineOfJob, &line);
     DestroyJob(job);
     return 0;
 }
 
-int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err) {
+int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err, bool mask) {
     Job* job = ScanJobTo(path.c_str(), out, err);
     if (job == nullptr) {
-        ReportScanFailure(path, out);
+        ReportScanFailure(path, out, mask);
         return -1;
     }
-    PrintFileReportTo(out, job);
+    PrintFileReportTo(out, job, mask);
     DestroyJob(job);
     return 0;
 }
 
-int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err) {
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+               bool terminal) {
     if (!args.empty() && args[0] == "--version") {
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
@@ -66,6 +71,7 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     JobCheckDuplicates = 1;
     JobNestingLimit = 1;
     JobShowWarnings = 0;
+    JobStdinByName = 0; // a file named stdin is that file, never the terminal
 
     std::string working_path;
     if (!args.empty() && args[0] != ".") {
@@ -80,13 +86,18 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
 
     if (!(SplitPath(working_path).flags & PATH_WILDCARDS) &&
         fs.status(&fs, working_path) == PathStatus::RegularFile) {
-        ReportOneFile(working_path, out, err);
+        ReportOneFile(working_path, out, err, terminal);
         return 0;
     }
 
-    std::fprintf(out, "\nDirectory Of %s\n\n", working_path.c_str());
-    ListingSession session = {out, err, 0};
-    WalkDirectory(working_path, ListOneFile, &session, fs);
+    std::string shown;
+    std::fprintf(out, "\nDirectory Of %s\n\n", Displayed(working_path.c_str(), terminal, shown));
+    ListingSession session = {out, err, 0, terminal};
+    std::string failure;
+    WalkDirectory(working_path, ListOneFile, &session, fs, &failure);
+    if (!failure.empty())
+        std::fprintf(out, "Cannot read the directory %s\n",
+                     Displayed(failure.c_str(), terminal, shown));
     std::fprintf(out, "\t%d File(s).\n", static_cast<int>(session.filesListed));
     return 0;
 }

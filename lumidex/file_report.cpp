@@ -4,6 +4,7 @@
 
 #include "lumidex/comment_value.h"
 #include "lumidex/lumidex.h"
+#include "lumidex/terminal_text.h"
 
 namespace {
 
@@ -17,14 +18,16 @@ const FileEntry* ReportEntry(const Job* job) {
     return nullptr;
 }
 
-void PrintQueryLines(FILE* out, const Job* job, const FileEntry* entry) {
+void PrintQueryLines(FILE* out, const Job* job, const FileEntry* entry, bool mask) {
+    std::string shownKeyword;
+    std::string shownRest;
     for (KeywordCode code = 128; code <= 142; ++code) {
         const char* rest = CommentValue(FindCommentRecord(job, code, entry));
         if (rest == nullptr) continue;
         const char* keyword = GetToken(&tokenBuffer, 0);
         const char* indent = std::strncmp(keyword, "?End", 4) == 0 ? "        " : "    ";
-        std::fprintf(out, "%s%%%%%s", indent, keyword);
-        std::fprintf(out, " %s\n", rest);
+        std::fprintf(out, "%s%%%%%s", indent, Displayed(keyword, mask, shownKeyword));
+        std::fprintf(out, " %s\n", Displayed(rest, mask, shownRest));
     }
 }
 
@@ -43,7 +46,8 @@ constexpr std::array<ReportedComment, 5> reportedComments = {{
 
 } // namespace
 
-void PrintFileReportTo(FILE* out, const Job* job) {
+void PrintFileReportTo(FILE* out, const Job* job, bool mask) {
+    std::string shown;
     const FileEntry* entry = ReportEntry(job);
     // Without the run's first file the report still shows the job: its type is unknown, and
     // the comments and length are the job's whatever file they came from.
@@ -53,20 +57,20 @@ void PrintFileReportTo(FILE* out, const Job* job) {
     const char* name = entry == nullptr         ? "Unknown File"
                        : entry->name != nullptr ? entry->name
                                                 : "Unknown";
-    std::fprintf(out, "\nFileName    : %s\n", name);
+    std::fprintf(out, "\nFileName    : %s\n", Displayed(name, mask, shown));
     std::fprintf(out, "FileType    : %s\n", kindNames[kind]);
     if (kind == 9) {
         if (const char* procset = CommentValue(FindCommentRecord(job, 37, entry)))
-            std::fprintf(out, "    ProcSet : %s\n", procset);
+            std::fprintf(out, "    ProcSet : %s\n", Displayed(procset, mask, shown));
     }
-    if (kind == 4) PrintQueryLines(out, job, entry);
+    if (kind == 4) PrintQueryLines(out, job, entry, mask);
     if ((kind == 7 || kind == 8) && entry->fontName != nullptr)
-        std::fprintf(out, "   FontName : %s\n", entry->fontName);
+        std::fprintf(out, "   FontName : %s\n", Displayed(entry->fontName, mask, shown));
     std::fputs("\n", out);
 
     for (const ReportedComment& comment : reportedComments)
         if (const char* value = CommentValue(FindCommentRecord(job, comment.code, entry)))
-            std::fprintf(out, comment.format, value);
+            std::fprintf(out, comment.format, Displayed(value, mask, shown));
     std::fprintf(out, "FileLength  : %ld\n", static_cast<long>(job->printedSize));
     std::fputs("\n", out);
 }

@@ -3,6 +3,7 @@
 
 #include "lumidex/comment_value.h"
 #include "lumidex/lumidex.h"
+#include "lumidex/terminal_text.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ const char* KindFlags(FileKind kind) {
                                                                          : kindFlags[0];
 }
 
-void PrintDescription(FILE* out, const FileEntry* entry, const Job* job) {
+void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
+    std::string shown;
     const char* value = nullptr;
     switch (entry->kind) {
     case 1:
@@ -33,7 +35,7 @@ void PrintDescription(FILE* out, const FileEntry* entry, const Job* job) {
         break;
     case 11:
         if (const char* number = CommentValue(FindCommentRecord(job, 396, entry)))
-            std::fprintf(out, "  Job Number %-9.9s", number);
+            std::fprintf(out, "  Job Number %-9.9s", Displayed(number, mask, shown));
         return;
     case 7:
     case 8:
@@ -42,12 +44,12 @@ void PrintDescription(FILE* out, const FileEntry* entry, const Job* job) {
     default:
         return;
     }
-    if (value != nullptr) std::fprintf(out, "  %-41.41s", value);
+    if (value != nullptr) std::fprintf(out, "  %-41.41s", Displayed(value, mask, shown));
 }
 
 } // namespace
 
-int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job) {
+int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
     if (entry == nullptr) return -1;
     std::fprintf(out, "%s ", KindFlags(entry->kind));
     if (entry->major >= 1 && entry->minor >= 0)
@@ -58,11 +60,13 @@ int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job) {
     // The marker column: the job library counts no second kind of problem, so no file is
     // marked with "@ ".
     std::fputs("  ", out);
-    if (entry->name == nullptr)
+    if (entry->name == nullptr) {
         std::fputs("Unknown", out);
-    else
-        std::fprintf(out, "%12s", BaseName(entry->name));
-    PrintDescription(out, entry, job);
+    } else {
+        std::string shown;
+        std::fprintf(out, "%12s", Displayed(BaseName(entry->name), mask, shown));
+    }
+    PrintDescription(out, entry, job, mask);
     std::fputs("\n", out);
     return 0;
 }

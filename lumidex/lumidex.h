@@ -22,6 +22,7 @@ struct SearchRecord {
     std::vector<uint32_t> starts; // where each match begins in names, in search order
     std::size_t next = 0;
     std::string found;
+    std::string failure; // why the folder could not be read; empty when it could or is absent
 };
 
 struct FileSystem;
@@ -54,6 +55,8 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // The POSIX file system: stat for the status query, a sorted directory read for the search.
 const FileSystem& PosixFileSystem();
+// Whether the process's standard output is a terminal.
+bool StandardOutputIsTerminal();
 
 // ---- Path splitting and joining ----
 
@@ -88,8 +91,10 @@ SearchPlan PlanSearch(std::string_view path, const FileSystem& fs);
 using WalkCallback = int16_t (*)(const std::string& path, void* context);
 
 // Returns 0 when the search ran out of matches, otherwise the callback's first non-zero result.
+// When the folder searched exists but cannot be read, failure (if given) receives the folder
+// and the reason, as "FOLDER: REASON"; otherwise it is left empty.
 int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
-                      const FileSystem& fs);
+                      const FileSystem& fs, std::string* failure = nullptr);
 
 // ---- Listing line and detail report ----
 
@@ -99,12 +104,14 @@ extern const std::array<const char*, 12> kindFlags;
 // The first record of the job with the code, and of the entry's file when an entry is given.
 CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry);
 
-// Prints one listing line; -1, printing nothing, for a null entry, else 0.
-int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job);
+// Prints one listing line; -1, printing nothing, for a null entry, else 0. With mask, control
+// bytes of the name and the description show as "?" (for a terminal).
+int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bool mask = false);
 // The same as a ListForEach callback: the element is a FileEntry, the argument its Job.
 int16_t PrintListingLine(ListNode* entry, void* job);
 
-void PrintFileReportTo(FILE* out, const Job* job);
+// With mask, control bytes of the name and the values show as "?" (for a terminal).
+void PrintFileReportTo(FILE* out, const Job* job, bool mask = false);
 void PrintFileReport(const Job* job);
 
 // ---- Program entry ----
@@ -119,12 +126,15 @@ struct ListingSession {
     FILE* out;
     FILE* err;
     int32_t filesListed = 0;
+    bool mask = false; // control bytes of names and titles show as "?" (for a terminal)
 };
 
 // The walker's callback: scans and lists one file; -1 ends the walk. context is a ListingSession.
 int16_t ListOneFile(const std::string& path, void* context);
 // Scans and reports one file; -1 when it could not be scanned.
-int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err);
+int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err, bool mask = false);
 
 // The whole program on the arguments after its name; returns the exit status (always 0).
-int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err);
+// terminal: out is a terminal, so control bytes of names and titles are shown as "?".
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+               bool terminal = false);

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return RunLumidex(args, PosixFileSystem(), stdout, stderr);
+    return RunLumidex(args, PosixFileSystem(), stdout, stderr, StandardOutputIsTerminal());
 }

@@ -1,6 +1,7 @@
 // The file system on POSIX: the status query is stat (a FIFO, socket or device is reported as
 // a device so it is never opened), and the directory search reads the folder once, keeps the
 // regular files whose names match and do not begin with ".", and returns them in byte order.
+// Paths of any length work: beyond the system's limit they are opened a piece at a time.
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "lumidex/lumidex.h"
+#include "stream/open_path.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ bool EndsInSeparator(const std::string& path) {
 
 PathStatus PosixStatus(const FileSystem*, const std::string& path) {
     struct stat info;
-    if (path.empty() || EndsInSeparator(path) || stat(path.c_str(), &info) != 0)
+    if (path.empty() || EndsInSeparator(path) || stat_path(path.c_str(), &info) != 0)
         return PathStatus::NotFound;
     if (S_ISDIR(info.st_mode)) return PathStatus::Directory;
     if (S_ISREG(info.st_mode)) return PathStatus::RegularFile;
@@ -38,6 +40,18 @@ bool IsRegularFile(DIR* dir, const dirent* entry) {
     return fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
+DIR* OpenFolder(const std::string& folder) {
+    int fd = open_path(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return dir;
+}
+
 bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord* record) {
     *record = SearchRecord{};
     PathParts parts = SplitPath(pattern);
@@ -47,13 +61,26 @@ bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord*
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') return false;
     if (folder.empty()) folder = ".";
 
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return false;
-    while (const dirent* entry = readdir(dir.get())) {
+    std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder));
+    if (!dir) {
+        // A folder that does not exist holds no match; one that cannot be read says why.
+        if (errno != ENOENT && errno != ENOTDIR) record->failure = std::strerror(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) break;
         if (entry->d_name[0] == '.') continue;
         if (!MatchesWildcard(mask, entry->d_name)) continue;
         if (!IsRegularFile(dir.get(), entry)) continue;
         AddSearchMatch(record, entry->d_name);
+    }
+    if (errno != 0) {
+        std::string reason = std::strerror(errno);
+        *record = SearchRecord{};
+        record->failure = reason;
+        return false;
     }
     SortSearchMatches(record);
     return StartSearch(record);
@@ -82,4 +109,8 @@ const FileSystem posixFileSystem = {'/', PosixStatus, PosixFindFirst, PosixCurre
 
 const FileSystem& PosixFileSystem() {
     return posixFileSystem;
+}
+
+bool StandardOutputIsTerminal() {
+    return isatty(STDOUT_FILENO) == 1;
 }

@@ -28,11 +28,18 @@ SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
 }
 
 int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
-                      const FileSystem& fs) {
+                      const FileSystem& fs, std::string* failure) {
     SearchPlan plan = PlanSearch(pattern, fs);
     SearchRecord search;
     std::string path;
-    for (bool found = fs.find_first(&fs, plan.pattern, &search); found; found = FindNext(&search)) {
+    bool found = fs.find_first(&fs, plan.pattern, &search);
+    if (failure != nullptr) {
+        failure->clear();
+        if (!search.failure.empty())
+            *failure =
+                (plan.prefix.empty() ? std::string(".") : plan.prefix) + ": " + search.failure;
+    }
+    for (; found; found = FindNext(&search)) {
         path = plan.prefix + search.found;
         int16_t result = callback(path, context);
         if (result != 0) return result;

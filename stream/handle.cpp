@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "stream/handle_buffer.h"
+#include "stream/open_path.h"
 
 namespace {
 
@@ -83,10 +84,14 @@ Handle* handle_open(const char* path) {
         delete handle;
         return nullptr;
     }
-    handle->fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Never waits: a FIFO or device put in the file's place opens at once and is refused by
+    // what the descriptor turns out to be; a regular file that would block on read (a kernel
+    // log) stays non-blocking, so such a read fails instead of waiting. A folder is not a file
+    // to read, as on DOS.
+    handle->fd = open_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     struct stat status;
-    if (handle->fd >= 0 && (fstat(handle->fd, &status) != 0 || S_ISDIR(status.st_mode))) {
-        close(handle->fd); // a folder is not a file to read, as on DOS
+    if (handle->fd >= 0 && (fstat(handle->fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(handle->fd);
         handle->fd = -1;
     }
     if (handle->fd < 0) {
@@ -247,5 +252,5 @@ int handle_flush(Handle*) {
 
 bool path_names_file(const char* path) {
     struct stat status;
-    return path != nullptr && stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    return path != nullptr && stat_path(path, &status) == 0 && S_ISREG(status.st_mode);
 }

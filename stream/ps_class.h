@@ -21,6 +21,7 @@ struct PsClassState {
     int16_t pushback_start = 0; // first pending byte
     const Stream* pushback_owner = nullptr;
     PsStreamInfo result{0, -1, -1};
+    bool read_failed = false; // the header could not be read (a read that would block, say)
 };
 
 extern PsClassState ps_class;

@@ -83,6 +83,7 @@ FileKind ps_classify(Stream* stream) {
     ps_class.pushback = size;
     ps_class.pushback_start = 0;
     ps_class.pushback_owner = stream;
+    ps_class.read_failed = size < 0 && handle_error(stream->handle);
     // A file is read again from its first byte; standard input, which cannot be rewound, is
     // served its first line from the header buffer.
     if (!handle_is_stdin(stream->handle)) {

@@ -42,13 +42,16 @@ bool line_begins(const void* line, int16_t size, const char* literal, int16_t li
            std::memcmp(line, literal, static_cast<size_t>(literal_size)) == 0;
 }
 
-} // namespace
-
-Stream* ps_open(const char* path) {
-    if (path == nullptr) return nullptr;
-    Stream* stream = names_stdin(path) ? open_stdin() : stream_open(path, "rb");
+// Classifies a freshly opened stream and gives it the class that fits its kind. A file whose
+// header cannot be read is a file that cannot be opened.
+Stream* classified_stream(Stream* stream, const char* path) {
     if (stream == nullptr) return nullptr;
     FileKind kind = ps_classify(stream);
+    if (ps_class.read_failed) {
+        drop_pushback();
+        stream_close(stream);
+        return nullptr;
+    }
     if (kind == 7) {
         drop_pushback();
         stream_close(stream);
@@ -66,6 +69,18 @@ Stream* ps_open(const char* path) {
     stream->read = ps_read;
     stream->close = ps_close;
     return stream;
+}
+
+} // namespace
+
+Stream* ps_open(const char* path) {
+    if (path == nullptr) return nullptr;
+    return names_stdin(path) ? classified_stream(open_stdin(), path) : ps_open_file(path);
+}
+
+Stream* ps_open_file(const char* path) {
+    if (path == nullptr) return nullptr;
+    return classified_stream(stream_open(path, "rb"), path);
 }
 
 // The header line pending from standard input goes only to the stream it was read from, and

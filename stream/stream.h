@@ -79,6 +79,8 @@ int16_t fetch_line(void* buffer, int16_t size, int16_t capacity, Handle* handle)
 using FileKind = int16_t;
 
 Stream* ps_open(const char* path); // "stdin" (any case) reads standard input
+// The same for a path that names a file whatever its name: never standard input.
+Stream* ps_open_file(const char* path);
 FileKind ps_classify(Stream* stream);
 int16_t ps_read(void* buffer, int16_t size, int16_t count, Stream* stream);
 int16_t ps_close(Stream* stream);

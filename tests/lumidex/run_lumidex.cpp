@@ -1,6 +1,7 @@
 // Running a program as a child process with captured output, and temporary fixture folders.
 #include "run_lumidex.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -20,10 +21,21 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
+// chdir, also to a folder whose path is longer than the system takes in one call.
+bool ChangeFolder(const std::filesystem::path& folder) {
+    if (chdir(folder.c_str()) == 0) return true;
+    if (errno != ENAMETOOLONG) return false;
+    if (folder.is_absolute() && chdir("/") != 0) return false;
+    for (const std::filesystem::path& name : folder.relative_path())
+        if (!name.empty() && chdir(name.c_str()) != 0) return false;
+    return true;
+}
+
 } // namespace
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& folder, int seconds) {
+                     const std::filesystem::path& folder, int seconds,
+                     const std::filesystem::path& input) {
     TempFolder capture("capture");
     const std::string out_path = (capture.path / "out").string();
     const std::string err_path = (capture.path / "err").string();
@@ -37,8 +49,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (child == 0) {
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(folder.c_str()) != 0)
+        int in = input.empty() ? 0 : open(input.c_str(), O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            dup2(in, 0) < 0 || !ChangeFolder(folder))
             _exit(126);
         alarm(static_cast<unsigned>(seconds)); // survives exec: a hang ends with SIGALRM
         execv(program.c_str(), argv.data());

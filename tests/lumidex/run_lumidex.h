@@ -12,8 +12,11 @@ struct RunResult {
     int status = -1; // exit status, or 128 + signal when the program was killed
 };
 
+// The child starts in folder (of any length) with its standard input read from input, or the
+// test's own standard input when input is empty.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& folder, int seconds = 20);
+                     const std::filesystem::path& folder, int seconds = 20,
+                     const std::filesystem::path& input = {});
 RunResult RunLumidex(const std::vector<std::string>& args, const std::filesystem::path& folder);
 
 // A program on PATH, or empty.

@@ -1,0 +1,62 @@
+// A file that turns into a FIFO between the folder read and its opening: the real POSIX file
+// system, with the swap made right after its search, so the race is hit on every run.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lumidex/lumidex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path swapped; // the file that the search below turns into a FIFO
+
+bool FindThenSwap(const FileSystem*, const std::string& pattern, SearchRecord* record) {
+    const FileSystem& posix = PosixFileSystem();
+    bool found = posix.find_first(&posix, pattern, record);
+    fs::remove(swapped);
+    if (mkfifo(swapped.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo failed";
+    return found;
+}
+
+std::string ListWith(const FileSystem& system, const std::vector<std::string>& args) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    RunLumidex(args, system, out, stderr);
+    std::fclose(out);
+    std::string printed(text, size);
+    std::free(text);
+    return printed;
+}
+
+TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("lumidex-fifo-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string letter = "%!PS-Adobe-2.0\n%%Title: Letter\n";
+    for (const char* name : {"a.ps", "b.ps", "c.ps"})
+        std::ofstream(folder / name) << letter;
+    swapped = folder / "b.ps";
+    FileSystem racing = PosixFileSystem();
+    racing.find_first = FindThenSwap;
+
+    alarm(20); // a wait on the FIFO ends the test run here instead of hanging it
+    const std::string out = ListWith(racing, {folder.string()});
+    alarm(0);
+    EXPECT_NE(out.find("d------ 2.0       31          a.ps  Letter"), std::string::npos) << out;
+    EXPECT_NE(out.find("FileOpenFailure; Opening New Job.\nError Accessing \"" +
+                       (folder / "b.ps").string() + "\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("c.ps"), std::string::npos) << out;
+    EXPECT_NE(out.find("\t1 File(s).\n"), std::string::npos) << out;
+    fs::remove_all(folder);
+}
+
+} // namespace

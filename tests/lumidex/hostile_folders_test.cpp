@@ -1,0 +1,214 @@
+// The built lumidex binary on folders an adversary or an unlucky user could hand it: devices
+// and links to them, a file named like standard input, folders beyond the system's path limit,
+// folders that cannot be read, and control bytes in names and titles on a terminal.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "run_lumidex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Document(const std::string& title) {
+    return "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%EndComments\nshowpage\n";
+}
+
+// The listing line of a conforming 3.0 document as the listing prints it.
+std::string DocumentLine(const std::string& name, const std::string& title) {
+    char line[256];
+    std::snprintf(line, sizeof line, "d------ 3.0 %8zu  %12s  %-41.41s\n", Document(title).size(),
+                  name.c_str(), title.c_str());
+    return line;
+}
+
+std::string Listing(const std::string& header, const std::string& lines, int files) {
+    return banner + "\nDirectory Of " + header + "\n\n" + lines + "\t" + std::to_string(files) +
+           " File(s).\n";
+}
+
+// Devices, and links to them, named as the argument or standing in a folder, are never opened:
+// each run ends at once with nothing listed but the plain files.
+TEST(HostileFolders, DevicesAndLinksToThemAreNeverOpened) {
+    TempFolder folder("devices");
+    folder.Write("a.ps", Document("Plain"));
+    fs::create_symlink("/dev/zero", folder.path / "zero.ps");
+    fs::create_symlink("/dev/tty", folder.path / "tty.ps");
+    ASSERT_EQ(mkfifo((folder.path / "fifo.ps").c_str(), 0600), 0);
+
+    struct Row {
+        std::string argument;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"/dev/null", Listing("/dev/null", "", 0)},
+        {"zero.ps", Listing("zero.ps", "", 0)},
+        {"tty.ps", Listing("tty.ps", "", 0)},
+        {"fifo.ps", Listing("fifo.ps", "", 0)},
+        {"*", Listing("*", DocumentLine("a.ps", "Plain"), 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        RunResult run = RunProgram(LUMIDEX_EXE, {row.argument}, folder.path, 10);
+        EXPECT_EQ(run.out, row.expected);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// A file named stdin, in any case, is that file, found by the walker or named by the user;
+// what waits on standard input is never read.
+TEST(HostileFolders, FileNamedStdinIsThatFile) {
+    TempFolder folder("stdin");
+    folder.Write("STDIN", Document("On Disk Upper"));
+    folder.Write("stdin", Document("On Disk Lower"));
+    TempFolder piped("piped");
+    piped.Write("input", Document("Piped Data"));
+    const fs::path input = piped.path / "input";
+
+    RunResult listing = RunProgram(LUMIDEX_EXE, {"*"}, folder.path, 10, input);
+    EXPECT_EQ(listing.out, Listing("*",
+                                   DocumentLine("STDIN", "On Disk Upper") +
+                                       DocumentLine("stdin", "On Disk Lower"),
+                                   2));
+
+    RunResult report = RunProgram(LUMIDEX_EXE, {"stdin"}, folder.path, 10, input);
+    EXPECT_NE(report.out.find("FileName    : stdin\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("Title       : On Disk Lower\n"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("Piped Data"), std::string::npos) << report.out;
+}
+
+// Makes a chain of folders under top whose absolute path is longer than length bytes, without
+// ever passing the system a path that long; returns that path.
+fs::path MakeDeepFolder(const fs::path& top, std::size_t length) {
+    fs::path deep = top;
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; fd >= 0 && deep.string().size() <= length; ++i) {
+        const std::string name = std::string(200, 'd') + std::to_string(i);
+        if (mkdirat(fd, name.c_str(), 0700) != 0) break;
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        deep /= name;
+    }
+    if (fd >= 0) {
+        for (const char* name : {"a.ps", "b.ps"}) {
+            int file = openat(fd, name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const std::string bytes = Document(std::string("Deep ") + name);
+            if (file < 0 || write(file, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+                ADD_FAILURE() << "cannot write " << name;
+            close(file);
+        }
+        close(fd);
+    }
+    return deep;
+}
+
+// A folder whose absolute path is beyond the system's path limit lists, and reports its files,
+// as any other: by no argument, by ".", by its full path and by a file's full path.
+TEST(HostileFolders, FoldersBeyondThePathLimit) {
+    TempFolder folder("deep");
+    const fs::path deep = MakeDeepFolder(folder.path, 5000);
+    ASSERT_GT(deep.string().size(), 5000u);
+    const std::string lines = DocumentLine("a.ps", "Deep a.ps") + DocumentLine("b.ps", "Deep b.ps");
+
+    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {}, deep).out, Listing(deep.string(), lines, 2));
+    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, deep).out, Listing(deep.string(), lines, 2));
+    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {deep.string()}, folder.path).out,
+              Listing(deep.string(), lines, 2));
+    const std::string file = (deep / "b.ps").string();
+    RunResult report = RunProgram(LUMIDEX_EXE, {file}, folder.path);
+    EXPECT_NE(report.out.find("FileName    : " + file + "\nFileType    : PostScript, Conforming\n"),
+              std::string::npos);
+    EXPECT_NE(report.out.find("Title       : Deep b.ps\n"), std::string::npos);
+
+    // std::filesystem cannot remove what it cannot name; rm walks by descriptors.
+    EXPECT_EQ(std::system(("rm -rf '" + folder.path.string() + "'/d*").c_str()), 0);
+}
+
+// A folder that exists but cannot be read says why, in one line before the count.
+TEST(HostileFolders, UnreadableFolderSaysWhy) {
+    TempFolder folder("unreadable-folder");
+    fs::create_symlink("loop", folder.path / "loop");
+    RunResult loop = RunProgram(LUMIDEX_EXE, {"loop/"}, folder.path);
+    EXPECT_EQ(loop.out, banner + "\nDirectory Of loop/\n\n" +
+                            "Cannot read the directory loop/: Too many levels of symbolic links\n" +
+                            "\t0 File(s).\n");
+
+    // A folder that does not exist is no failure: nothing matched.
+    RunResult missing = RunProgram(LUMIDEX_EXE, {"missing/"}, folder.path);
+    EXPECT_EQ(missing.out, Listing("missing/", "", 0));
+
+    if (geteuid() != 0) { // root reads every folder
+        fs::create_directory(folder.path / "locked");
+        folder.Write("locked/a.ps", Document("Locked"));
+        chmod((folder.path / "locked").c_str(), 0);
+        RunResult locked = RunProgram(LUMIDEX_EXE, {"locked"}, folder.path);
+        EXPECT_EQ(locked.out, banner + "\nDirectory Of locked\n\n" +
+                                  "Cannot read the directory locked/: Permission denied\n" +
+                                  "\t0 File(s).\n");
+    }
+}
+
+// Runs lumidex with its standard output on a terminal (a pseudo-terminal without output
+// processing) and returns what it printed there.
+std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& folder) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+    const std::string slave_name = ptsname(master);
+    std::vector<char*> argv = {const_cast<char*>(LUMIDEX_EXE)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+        struct termios raw;
+        if (slave < 0 || tcgetattr(slave, &raw) != 0) _exit(126);
+        cfmakeraw(&raw);
+        if (tcsetattr(slave, TCSANOW, &raw) != 0 || dup2(slave, 1) < 0 ||
+            chdir(folder.c_str()) != 0)
+            _exit(126);
+        alarm(10);
+        execv(LUMIDEX_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string out;
+    char buffer[4096];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(got));
+    close(master);
+    return out;
+}
+
+// Control bytes of a name or a title show as "?" on a terminal, and pass unchanged to a pipe.
+TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
+    TempFolder folder("control");
+    const std::string title = "Evil\x1b]0;owned\x07 Title";
+    folder.Write("a\x1b[2Jb.ps", Document(title));
+    folder.Write("new\nline.ps", Document("Plain"));
+
+    const std::string masked_lines =
+        DocumentLine("a?[2Jb.ps", "Evil?]0;owned? Title") + DocumentLine("new?line.ps", "Plain");
+    EXPECT_EQ(RunOnTerminal({"."}, folder.path), Listing(folder.path.string(), masked_lines, 2));
+    const std::string report = RunOnTerminal({"a\x1b[2Jb.ps"}, folder.path);
+    EXPECT_NE(report.find("FileName    : a?[2Jb.ps\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Title       : Evil?]0;owned? Title\n"), std::string::npos) << report;
+
+    const std::string raw_lines =
+        DocumentLine("a\x1b[2Jb.ps", title) + DocumentLine("new\nline.ps", "Plain");
+    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, folder.path).out,
+              Listing(folder.path.string(), raw_lines, 2));
+}
+
+} // namespace

@@ -13,16 +13,17 @@ namespace dotwell {
 
 // ---- Option parser -------------------------------------------------------------------------
 // The parser's state is global, as the program's callers expect of a getopt. The program never
-// resets it; reset_getopt() exists for drivers that parse more than one argument vector.
-extern int16_t optind; // index of the word being examined; starts at 1
-extern int16_t optpos; // index of the next letter in that word; 1 means the start of a word
+// resets it; reset_getopt() exists for drivers that parse more than one argument vector. The
+// index and the position count as far as the words go, however many and however long they are.
+extern int optind;     // index of the word being examined; starts at 1
+extern size_t optpos;  // index of the next letter in that word; 1 means the start of a word
 extern char* optarg;   // argument of the option just returned, pointing into argv; or null
 extern int16_t optopt; // option character last examined, sign-extended from its byte
 extern int16_t opterr; // while nonzero, the parser writes its messages to the error output
 
 // Returns the next option letter, '?' after an illegal letter or a missing argument (having
 // written its message to fd 2 in three writes), or -1 when the options end.
-int16_t getopt(int16_t argc, char* const argv[], const char* list);
+int16_t getopt(int argc, char* const argv[], const char* list);
 void reset_getopt();
 
 // Writes "***** Warning: TEXT\n" to the error output.

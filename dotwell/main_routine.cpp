@@ -54,9 +54,8 @@ enum class Parsed { go_on, done };
 
 // Acts on the options one at a time; returns done with the status when one of them ends the run.
 Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
-    const auto count = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc);
     for (;;) {
-        int16_t c = getopt(count, argv, option_letters);
+        int16_t c = getopt(argc, argv, option_letters);
         switch (c) {
         case -1:
             return Parsed::go_on;

@@ -158,6 +158,7 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
 } // namespace
 
 int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
+    platform::prepare_process();
     if (argc < 2) {
         warning("No arguments provided. No action taken.");
         show_text(platform::error_output, usage_text);

@@ -3,6 +3,7 @@
 #include "dotwell/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include <unistd.h>
 
 namespace dotwell::platform {
+
+void prepare_process() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 int write_all(int fd, const void* bytes, size_t length) {
     auto p = static_cast<const char*>(bytes);

@@ -1,5 +1,5 @@
 // The only code of dotwell that talks to the operating system: file descriptors, free space,
-// the rename that never replaces, permission bits, the environment.
+// the rename that never replaces, permission bits, the environment, the file-size signal.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,10 @@ namespace dotwell::platform {
 
 inline constexpr int error_output = 2;
 inline constexpr int standard_output = 1;
+
+// Sets the process up before anything else: a write past the file-size limit is to fail with
+// EFBIG and be reported like any other write error, not end the process by SIGXFSZ.
+void prepare_process();
 
 // Writes all bytes, retrying short writes; returns 0 or the errno of the failure.
 int write_all(int fd, const void* bytes, size_t length);

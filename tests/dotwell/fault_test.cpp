@@ -56,6 +56,22 @@ TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
     EXPECT_EQ(read_file(dir / temp), input);
 }
 
+// The same limit with the signal as the shell leaves it: the write error, not death by SIGXFSZ.
+TEST(Faults, FileSizeLimitIsAWriteErrorAndNoSignal) {
+    TempDir dir;
+    const std::string input = big_document(3000);
+    write_file(dir / "a.ps", input);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] {
+        signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
+                     "are kept in $DOTWELL.$$$\n");
+    EXPECT_EQ(read_file(dir / temp), input);
+}
+
 TEST(Faults, RunKilledAfterTheRenameLeavesTheInputWhole) {
     TempDir dir;
     const std::string input = big_document(200);

@@ -106,12 +106,13 @@ void write_timing_prologue(DosTextWriter& output);
 std::string text_block_string(TextBlock block); // every line followed by "\n"
 
 // ---- The main routine ----------------------------------------------------------------------
+// The input's name while it is rewritten, in the folder of the file rewritten.
 inline constexpr const char* temp_name = "$DOTWELL.$$$";
 
 // What a run takes from outside besides its arguments. Tests replace the free-space source and
 // stop the run at a fault point; the program uses the defaults.
 struct RunHooks {
-    uint64_t (*free_bytes)() = nullptr; // null: free space of the current directory
+    uint64_t (*free_bytes)() = nullptr; // null: free space of the file's folder
     void (*after_rename)() = nullptr;   // called once the input lives under temp_name
 };
 

@@ -1,6 +1,6 @@
-// The main routine: options act in command-line order, then the rewrite in place. Until the
-// rename nothing on disk changes; after it, the input's bytes stay under "$DOTWELL.$$$" until the
-// new file is written, synced and closed.
+// The main routine: options act in command-line order, then the rewrite in place, in the folder
+// of the file rewritten. Until the rename nothing on disk changes; after it, the input's bytes stay
+// under "$DOTWELL.$$$" beside it until the new file is written, synced and closed.
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
 
@@ -18,8 +18,10 @@ constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
 struct Settings {
     std::string input_name;
     platform::OwnedFd input;
-    int64_t input_length = 0;
-    unsigned input_mode = 0;
+    platform::FileStamp stamp; // the input as it was opened
+    platform::FilePlace place; // where the file rewritten lives
+    std::string file_path;     // its path as warnings name it
+    std::string temp_path;     // the temporary file's, beside it
     bool set_screen = false;
     int16_t screen_frequency = 0;
     bool strip_ctrl_d = false;
@@ -63,14 +65,18 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
         case 'F': {
             s.input_name = optarg;
             platform::OpenedInput opened = platform::open_regular_file(optarg);
-            if (opened.error != 0) {
+            platform::FilePlace place;
+            if (opened.error == 0) place = platform::find_file_place(optarg, opened.stamp);
+            if (opened.error != 0 || place.error != 0) {
                 warning("Unable to open Font File for reading");
                 status = 1;
                 return Parsed::done;
             }
             s.input = std::move(opened.file);
-            s.input_length = opened.length;
-            s.input_mode = opened.mode;
+            s.stamp = opened.stamp;
+            s.file_path = place.folder_path + place.name;
+            s.temp_path = place.folder_path + temp_name;
+            s.place = std::move(place);
             break;
         }
         case 'l':
@@ -108,24 +114,25 @@ void print_no_room(int64_t length) {
 }
 
 std::string kept_note(const Settings& s) {
-    return "; the contents of " + s.input_name + " are kept in " + temp_name;
+    return "; the contents of " + s.file_path + " are kept in " + s.temp_path;
 }
 
-// Steps from the rename on; the input has been checked and closed.
+// Steps from the rename on, all in the folder of the file; the input has been checked and closed.
 int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks) {
-    if (int error = platform::rename_no_replace(s.input_name.c_str(), temp_name); error != 0) {
-        warning("Unable to rename " + s.input_name + " to " + temp_name + ": " +
+    const char* name = s.place.name.c_str();
+    if (int error = platform::rename_no_replace(s.place, name, temp_name); error != 0) {
+        warning("Unable to rename " + s.file_path + " to " + s.temp_path + ": " +
                 platform::error_text(error) + ". Nothing was changed.");
         return 1;
     }
     if (hooks.after_rename != nullptr) hooks.after_rename();
 
-    platform::OpenedInput saved = platform::open_regular_file(temp_name);
+    platform::OpenedInput saved = platform::open_regular_file_in(s.place, temp_name);
     if (saved.error != 0) {
         warning("Unable to open file for reading");
         return 1;
     }
-    int out_fd = platform::create_for_writing(s.input_name.c_str(), s.input_mode);
+    int out_fd = platform::create_for_writing(s.place, name, s.stamp.mode & 0777u);
     if (out_fd < 0) {
         warning("Unable to open file for writing");
         return 1;
@@ -143,16 +150,16 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     int close_error = platform::sync_and_close(out_fd);
     if (write_error == 0) write_error = close_error;
     if (write_error != 0) {
-        warning("Unable to write " + s.input_name + ": " + platform::error_text(write_error) +
+        warning("Unable to write " + s.file_path + ": " + platform::error_text(write_error) +
                 kept_note(s));
         return 1;
     }
     if (reader.error != 0) {
-        warning(std::string("Unable to read ") + temp_name + ": " +
-                platform::error_text(reader.error) + kept_note(s));
+        warning("Unable to read " + s.temp_path + ": " + platform::error_text(reader.error) +
+                kept_note(s));
         return 1;
     }
-    return platform::remove_file(temp_name) == 0 ? 0 : 255;
+    return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;
 }
 
 } // namespace
@@ -186,9 +193,11 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         warning("DOTWELL_PASSWORD is not a decimal integer");
         return 1;
     }
-    uint64_t free = hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_here();
-    if (free < static_cast<uint64_t>(settings.input_length)) {
-        print_no_room(settings.input_length);
+    const int64_t length = settings.stamp.length;
+    uint64_t free =
+        hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_in(settings.place);
+    if (free < static_cast<uint64_t>(length)) {
+        print_no_room(length);
         return 1;
     }
     settings.input = platform::OwnedFd();

@@ -1,6 +1,6 @@
 // Real faults during a rewrite: an existing temporary file, a write that fails part-way, a run
-// killed after the rename, too little free space, another file system. In each the input's bytes
-// must survive whole, under its own name or under "$DOTWELL.$$$".
+// killed after the rename, too little free space, a file on another file system. In each the
+// input's bytes must survive whole, under its own name or under "$DOTWELL.$$$".
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -142,7 +142,9 @@ TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Faults, InputOnAnotherFileSystemIsLeftAlone) {
+// A file on another file system than the current directory is rewritten in its own folder,
+// where its temporary file lives too.
+TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
     TempDir dir;
     std::string shm_dir = "/dev/shm/dotwell-test-" + std::to_string(getpid());
     struct stat here {
@@ -152,12 +154,13 @@ TEST(Faults, InputOnAnotherFileSystemIsLeftAlone) {
         rmdir(shm_dir.c_str());
         GTEST_SKIP() << "needs /dev/shm on a file system other than " << dir.path;
     }
-    const std::string input = big_document(5), path = shm_dir + "/a.ps";
+    const std::string input = "%!PS\nshowpage\n", path = shm_dir + "/a.ps";
     write_file(path, input);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", path});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Invalid cross-device link"), std::string::npos) << r.err;
-    EXPECT_EQ(read_file(path), input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(path), dotwell_test::head_bytes + "%!PS\r\nshowpage\r\n");
+    EXPECT_EQ(dotwell_test::list_dir(shm_dir), std::vector<std::string>{"a.ps"});
     EXPECT_TRUE(dotwell_test::list_dir(dir.path).empty());
     unlink(path.c_str());
     rmdir(shm_dir.c_str());

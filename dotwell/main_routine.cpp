@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -113,6 +114,14 @@ void print_no_room(int64_t length) {
     platform::write_all(platform::standard_output, text.data(), text.size());
 }
 
+// "uid 0, gid 50, mode 2755"
+std::string owner_text(const platform::FileStamp& stamp) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", stamp.mode & 07777u);
+    return "uid " + std::to_string(stamp.owner) + ", gid " + std::to_string(stamp.group) +
+           ", mode " + mode;
+}
+
 std::string kept_note(const Settings& s) {
     return "; the contents of " + s.file_path + " are kept in " + s.temp_path;
 }
@@ -132,10 +141,16 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
         warning("Unable to open file for reading");
         return 1;
     }
-    int out_fd = platform::create_for_writing(s.place, name, s.stamp.mode & 0777u);
+    int out_fd = platform::create_for_writing(s.place, name);
     if (out_fd < 0) {
         warning("Unable to open file for writing");
         return 1;
+    }
+    platform::FileStamp now;
+    int refused = platform::keep_owner_and_mode(out_fd, s.stamp, now);
+    if (refused != 0) {
+        warning("Unable to keep the owner of " + s.file_path + " (" + owner_text(s.stamp) +
+                "): " + platform::error_text(refused) + "; the new file has " + owner_text(now));
     }
 
     DosTextReader reader = reader_over_file(saved.file.fd);

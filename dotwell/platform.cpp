@@ -176,17 +176,33 @@ int rename_no_replace(const FilePlace& place, const char* from, const char* to) 
     return 0;
 }
 
-int create_for_writing(const FilePlace& place, const char* name, unsigned mode) {
-    int fd = ::openat(place.folder.fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                      static_cast<mode_t>(mode));
-    if (fd < 0) return -errno;
-    // open() applied the umask; the new file is to carry the input's bits exactly.
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-        int error = errno;
-        ::close(fd);
-        return -error;
+int create_for_writing(const FilePlace& place, const char* name) {
+    int fd = ::openat(place.folder.fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return fd < 0 ? -errno : fd;
+}
+
+int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now) {
+    int refused = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    const auto owner = static_cast<uid_t>(wanted.owner);
+    const auto group = static_cast<gid_t>(wanted.group);
+    if (st.st_uid != owner || st.st_gid != group) {
+        if (::fchown(fd, owner, group) != 0) {
+            refused = errno;
+            // A user may still give the file a group of its own.
+            if (st.st_gid != group) ::fchown(fd, static_cast<uid_t>(-1), group);
+        }
+        if (::fstat(fd, &st) != 0) return errno;
     }
-    return fd;
+    unsigned mode = wanted.mode;
+    if (st.st_uid != owner || st.st_gid != group) mode &= ~static_cast<unsigned>(S_ISUID | S_ISGID);
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 && refused == 0) refused = errno;
+    if (::fstat(fd, &st) != 0) return errno;
+    now = stamp_of(st);
+    // fchmod drops a set-group-ID bit silently for a group the user is not in.
+    if (refused == 0 && now.mode != mode) refused = EPERM;
+    return refused;
 }
 
 void start_writeback(int fd, uint64_t offset, uint64_t length) {

@@ -80,9 +80,15 @@ uint64_t free_bytes_in(const FilePlace& place);
 // (EEXIST, ...).
 int rename_no_replace(const FilePlace& place, const char* from, const char* to);
 
-// Creates or empties NAME in the folder for writing with exactly the permission bits MODE;
-// fd or -errno.
-int create_for_writing(const FilePlace& place, const char* name, unsigned mode);
+// Creates or empties NAME in the folder for writing, readable by its owner alone until
+// keep_owner_and_mode gives it its bits; fd or -errno.
+int create_for_writing(const FilePlace& place, const char* name);
+
+// Gives the open file the owner and group of WANTED where the system allows it, then its whole
+// mode; a change of owner clears the set-id bits, so the mode comes second, and a file that could
+// not keep its owner or group does not get them. NOW gets what the file has afterwards. Returns 0,
+// or the errno of the first change refused.
+int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now);
 
 // Asks the kernel to start writing the given range back to disk now, so that a later fsync has
 // less to wait for. Only a hint: failures (a pipe, an old kernel) are ignored.

@@ -114,6 +114,7 @@ inline constexpr const char* temp_name = "$DOTWELL.$$$";
 struct RunHooks {
     uint64_t (*free_bytes)() = nullptr; // null: free space of the file's folder
     void (*after_rename)() = nullptr;   // called once the input lives under temp_name
+    void (*after_copy)() = nullptr;     // called once the input's lines are copied
 };
 
 // Runs the program over argv; returns the exit status (0, 1 or 255).

@@ -122,6 +122,12 @@ std::string owner_text(const platform::FileStamp& stamp) {
            ", mode " + mode;
 }
 
+bool same_contents(const platform::FileStamp& a, const platform::FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.length == b.length &&
+           a.modified_seconds == b.modified_seconds &&
+           a.modified_nanoseconds == b.modified_nanoseconds;
+}
+
 std::string kept_note(const Settings& s) {
     return "; the contents of " + s.file_path + " are kept in " + s.temp_path;
 }
@@ -146,11 +152,11 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
         warning("Unable to open file for writing");
         return 1;
     }
-    platform::FileStamp now;
-    int refused = platform::keep_owner_and_mode(out_fd, s.stamp, now);
+    platform::FileStamp given;
+    int refused = platform::keep_owner_and_mode(out_fd, s.stamp, given);
     if (refused != 0) {
         warning("Unable to keep the owner of " + s.file_path + " (" + owner_text(s.stamp) +
-                "): " + platform::error_text(refused) + "; the new file has " + owner_text(now));
+                "): " + platform::error_text(refused) + "; the new file has " + owner_text(given));
     }
 
     DosTextReader reader = reader_over_file(saved.file.fd);
@@ -159,8 +165,8 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     if (s.set_screen) write_screen_block(output, password, s.screen_frequency);
     if (s.insert_timing) write_timing_prologue(output);
     copy_chunks(reader, output, s.strip_ctrl_d);
+    if (hooks.after_copy != nullptr) hooks.after_copy();
 
-    saved.file = platform::OwnedFd();
     int write_error = flush_writer(output);
     int close_error = platform::sync_and_close(out_fd);
     if (write_error == 0) write_error = close_error;
@@ -172,6 +178,13 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     if (reader.error != 0) {
         warning("Unable to read " + s.temp_path + ": " + platform::error_text(reader.error) +
                 kept_note(s));
+        return 1;
+    }
+    // A writer that held the input open may have gone on writing to it meanwhile: the copy is
+    // good only if the file under the temporary name is still what -f opened, as late as can be.
+    platform::FileStamp now_saved;
+    if (!platform::stamp_now(saved.file.fd, now_saved) || !same_contents(s.stamp, now_saved)) {
+        warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
         return 1;
     }
     return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;

@@ -103,6 +103,13 @@ std::string folder_part(const std::string& path) {
 
 } // namespace
 
+bool stamp_now(int fd, FileStamp& stamp) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    stamp = stamp_of(st);
+    return true;
+}
+
 OpenedInput open_regular_file(const char* name) {
     return open_regular_file_at(AT_FDCWD, name);
 }

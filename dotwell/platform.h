@@ -49,6 +49,9 @@ struct FileStamp {
     unsigned mode = 0; // permission and set-id bits
 };
 
+// What the file is now, through an open descriptor; false when fstat fails.
+bool stamp_now(int fd, FileStamp& stamp);
+
 struct OpenedInput {
     OwnedFd file;
     FileStamp stamp;

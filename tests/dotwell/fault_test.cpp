@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,6 +111,85 @@ TEST(Faults, ProgramKilledWhenTheTemporaryFileAppears) {
     if (WIFEXITED(status)) GTEST_SKIP() << "the rewrite ended before it could be killed";
     ASSERT_TRUE(seen);
     EXPECT_EQ(read_file(dir / temp), input);
+}
+
+// The second writer: a process that holds the input open from before the run and changes it
+// when the run, right after its copy, asks it to; the run goes on once it is done.
+int to_writer[2], from_writer[2];
+
+void let_the_writer_change_the_input() {
+    char byte = 1;
+    if (write(to_writer[1], &byte, 1) != 1 || read(from_writer[0], &byte, 1) != 1) _exit(123);
+}
+
+struct Change {
+    const char* name;
+    int open_flags;
+    std::string (*apply)(int fd, const std::string& input); // returns the input's new bytes
+};
+
+std::string append_records(int fd, const std::string& input) {
+    std::string all = input;
+    for (int i = 0; i < 20000; ++i) {
+        std::string record = "% record " + std::to_string(i) + "\n";
+        if (write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+            _exit(124);
+        all += record;
+    }
+    return all;
+}
+
+// The same length, and a modification time that differs only in its nanoseconds.
+std::string overwrite_in_place(int fd, const std::string& input) {
+    struct stat before {};
+    fstat(fd, &before);
+    std::string changed = input;
+    changed[0] = '#';
+    if (pwrite(fd, changed.data(), changed.size(), 0) != static_cast<ssize_t>(changed.size()))
+        _exit(124);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec += times[1].tv_nsec < 999999999 ? 1 : -1;
+    if (futimens(fd, times) != 0) _exit(125);
+    return changed;
+}
+
+TEST(Faults, InputChangedDuringTheRunIsKept) {
+    for (const Change& change : {Change{"append", O_WRONLY | O_APPEND, append_records},
+                                 Change{"overwrite", O_WRONLY, overwrite_in_place}}) {
+        TempDir dir;
+        const std::string input = big_document(100);
+        write_file(dir / "a.ps", input);
+        TempDir shared;
+        int fd = open((dir / "a.ps").c_str(), change.open_flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pipe(to_writer), 0);
+        ASSERT_EQ(pipe(from_writer), 0);
+        pid_t writer = fork();
+        if (writer == 0) {
+            char byte = 0;
+            if (read(to_writer[0], &byte, 1) != 1) _exit(0); // the run never asked
+            write_file(shared / "changed", change.apply(fd, input));
+            if (write(from_writer[1], &byte, 1) != 1) _exit(126);
+            _exit(0);
+        }
+        close(fd);
+        dotwell::RunHooks hooks;
+        hooks.after_copy = let_the_writer_change_the_input;
+        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+        for (int end : {to_writer[0], to_writer[1], from_writer[0], from_writer[1]})
+            close(end);
+        int status = 0;
+        waitpid(writer, &status, 0);
+        ASSERT_EQ(status, 0) << change.name;
+        EXPECT_EQ(r.status, 1) << change.name;
+        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
+                         "contents of a.ps are kept in $DOTWELL.$$$\n")
+            << change.name;
+        EXPECT_TRUE(read_file(dir / temp) == read_file(shared / "changed")) << change.name;
+        EXPECT_EQ(read_file(dir / "a.ps"),
+                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false))
+            << change.name;
+    }
 }
 
 uint64_t free_space = 0;

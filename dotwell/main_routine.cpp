@@ -187,6 +187,12 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
         warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
         return 1;
     }
+    // The new file's name must be on the disk before the temporary file's name leaves it.
+    if (int error = platform::sync_folder(s.place, saved.file.fd); error != 0) {
+        warning("Unable to sync the folder of " + s.file_path +
+                " to disk: " + platform::error_text(error) + kept_note(s));
+        return 1;
+    }
     return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;
 }
 

@@ -224,6 +224,19 @@ int sync_and_close(int fd) {
     return error;
 }
 
+int sync_folder(const FilePlace& place, int file) {
+    // The held descriptor is O_PATH, which fsync refuses: the folder is opened again to read.
+    int fd = ::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0) error = errno;
+        ::close(fd);
+    }
+    if (error == EACCES || error == EPERM || error == EINVAL || error == ENOTSUP)
+        error = ::syncfs(file) == 0 ? 0 : errno;
+    return error;
+}
+
 int remove_file(const FilePlace& place, const char* name) {
     return ::unlinkat(place.folder.fd, name, 0) == 0 ? 0 : errno;
 }

@@ -100,6 +100,12 @@ void start_writeback(int fd, uint64_t offset, uint64_t length);
 // Makes the file durable and closes it; returns 0 or the errno of the first failure.
 int sync_and_close(int fd);
 
+// Makes the folder's entries durable (the new file's name, the temporary file's). A folder that
+// cannot be opened for reading (write and search permission alone), or whose file system cannot
+// sync a folder, is made durable by syncing its whole file system through FILE, an open file
+// there. Returns 0 or the errno.
+int sync_folder(const FilePlace& place, int file);
+
 // Removes NAME from the folder; returns 0 or the errno.
 int remove_file(const FilePlace& place, const char* name);
 

@@ -17,7 +17,6 @@ namespace {
 constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
 
 struct Settings {
-    std::string input_name;
     platform::OwnedFd input;
     platform::FileStamp stamp; // the input as it was opened
     platform::FilePlace place; // where the file rewritten lives
@@ -64,7 +63,6 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
             return Parsed::go_on;
         case 'f':
         case 'F': {
-            s.input_name = optarg;
             platform::OpenedInput opened = platform::open_regular_file(optarg);
             platform::FilePlace place;
             if (opened.error == 0) place = platform::find_file_place(optarg, opened.stamp);
@@ -132,6 +130,35 @@ std::string kept_note(const Settings& s) {
     return "; the contents of " + s.file_path + " are kept in " + s.temp_path;
 }
 
+// The steps after the copy: the temporary file SAVED goes only once the new file is written and
+// closed without error, the input is what -f opened, and the folder is on the disk.
+int finish_rewrite(const Settings& s, int saved, int write_error, int read_error) {
+    if (write_error != 0) {
+        warning("Unable to write " + s.file_path + ": " + platform::error_text(write_error) +
+                kept_note(s));
+        return 1;
+    }
+    if (read_error != 0) {
+        warning("Unable to read " + s.temp_path + ": " + platform::error_text(read_error) +
+                kept_note(s));
+        return 1;
+    }
+    // A writer that held the input open may have gone on writing to it meanwhile: the copy is
+    // good only if the file under the temporary name is still what -f opened, as late as can be.
+    platform::FileStamp now_saved;
+    if (!platform::stamp_now(saved, now_saved) || !same_contents(s.stamp, now_saved)) {
+        warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
+        return 1;
+    }
+    // The new file's name must be on the disk before the temporary file's name leaves it.
+    if (int error = platform::sync_folder(s.place, saved); error != 0) {
+        warning("Unable to sync the folder of " + s.file_path +
+                " to disk: " + platform::error_text(error) + kept_note(s));
+        return 1;
+    }
+    return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;
+}
+
 // Steps from the rename on, all in the folder of the file; the input has been checked and closed.
 int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks) {
     const char* name = s.place.name.c_str();
@@ -166,34 +193,10 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     if (s.insert_timing) write_timing_prologue(output);
     copy_chunks(reader, output, s.strip_ctrl_d);
     if (hooks.after_copy != nullptr) hooks.after_copy();
-
     int write_error = flush_writer(output);
     int close_error = platform::sync_and_close(out_fd);
-    if (write_error == 0) write_error = close_error;
-    if (write_error != 0) {
-        warning("Unable to write " + s.file_path + ": " + platform::error_text(write_error) +
-                kept_note(s));
-        return 1;
-    }
-    if (reader.error != 0) {
-        warning("Unable to read " + s.temp_path + ": " + platform::error_text(reader.error) +
-                kept_note(s));
-        return 1;
-    }
-    // A writer that held the input open may have gone on writing to it meanwhile: the copy is
-    // good only if the file under the temporary name is still what -f opened, as late as can be.
-    platform::FileStamp now_saved;
-    if (!platform::stamp_now(saved.file.fd, now_saved) || !same_contents(s.stamp, now_saved)) {
-        warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
-        return 1;
-    }
-    // The new file's name must be on the disk before the temporary file's name leaves it.
-    if (int error = platform::sync_folder(s.place, saved.file.fd); error != 0) {
-        warning("Unable to sync the folder of " + s.file_path +
-                " to disk: " + platform::error_text(error) + kept_note(s));
-        return 1;
-    }
-    return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;
+    return finish_rewrite(s, saved.file.fd, write_error != 0 ? write_error : close_error,
+                          reader.error);
 }
 
 } // namespace

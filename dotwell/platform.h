@@ -1,5 +1,6 @@
 // The only code of dotwell that talks to the operating system: file descriptors, free space,
-// the rename that never replaces, permission bits, the environment, the file-size signal.
+// the folder of the file and the steps in it, the rename that never replaces, owner and mode,
+// syncs, the environment, the file-size signal.
 #pragma once
 
 #include <cstddef>

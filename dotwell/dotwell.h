@@ -13,16 +13,17 @@ namespace dotwell {
 
 // ---- Option parser -------------------------------------------------------------------------
 // The parser's state is global, as the program's callers expect of a getopt. The program never
-// resets it; reset_getopt() exists for drivers that parse more than one argument vector.
-extern int16_t optind; // index of the word being examined; starts at 1
-extern int16_t optpos; // index of the next letter in that word; 1 means the start of a word
+// resets it; reset_getopt() exists for drivers that parse more than one argument vector. The
+// index and the position count as far as the words go, however many and however long they are.
+extern int optind;     // index of the word being examined; starts at 1
+extern size_t optpos;  // index of the next letter in that word; 1 means the start of a word
 extern char* optarg;   // argument of the option just returned, pointing into argv; or null
 extern int16_t optopt; // option character last examined, sign-extended from its byte
 extern int16_t opterr; // while nonzero, the parser writes its messages to the error output
 
 // Returns the next option letter, '?' after an illegal letter or a missing argument (having
 // written its message to fd 2 in three writes), or -1 when the options end.
-int16_t getopt(int16_t argc, char* const argv[], const char* list);
+int16_t getopt(int argc, char* const argv[], const char* list);
 void reset_getopt();
 
 // Writes "***** Warning: TEXT\n" to the error output.
@@ -105,13 +106,15 @@ void write_timing_prologue(DosTextWriter& output);
 std::string text_block_string(TextBlock block); // every line followed by "\n"
 
 // ---- The main routine ----------------------------------------------------------------------
+// The input's name while it is rewritten, in the folder of the file rewritten.
 inline constexpr const char* temp_name = "$DOTWELL.$$$";
 
 // What a run takes from outside besides its arguments. Tests replace the free-space source and
 // stop the run at a fault point; the program uses the defaults.
 struct RunHooks {
-    uint64_t (*free_bytes)() = nullptr; // null: free space of the current directory
+    uint64_t (*free_bytes)() = nullptr; // null: free space of the file's folder
     void (*after_rename)() = nullptr;   // called once the input lives under temp_name
+    void (*after_copy)() = nullptr;     // called once the input's lines are copied
 };
 
 // Runs the program over argv; returns the exit status (0, 1 or 255).

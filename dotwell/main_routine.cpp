@@ -1,11 +1,12 @@
-// The main routine: options act in command-line order, then the rewrite in place. Until the
-// rename nothing on disk changes; after it, the input's bytes stay under "$DOTWELL.$$$" until the
-// new file is written, synced and closed.
+// The main routine: options act in command-line order, then the rewrite in place, in the folder
+// of the file rewritten. Until the rename nothing on disk changes; after it, the input's bytes stay
+// under "$DOTWELL.$$$" beside it until the new file is written, synced and closed.
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -16,10 +17,11 @@ namespace {
 constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
 
 struct Settings {
-    std::string input_name;
     platform::OwnedFd input;
-    int64_t input_length = 0;
-    unsigned input_mode = 0;
+    platform::FileStamp stamp; // the input as it was opened
+    platform::FilePlace place; // where the file rewritten lives
+    std::string file_path;     // its path as warnings name it
+    std::string temp_path;     // the temporary file's, beside it
     bool set_screen = false;
     int16_t screen_frequency = 0;
     bool strip_ctrl_d = false;
@@ -54,24 +56,26 @@ enum class Parsed { go_on, done };
 
 // Acts on the options one at a time; returns done with the status when one of them ends the run.
 Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
-    const auto count = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc);
     for (;;) {
-        int16_t c = getopt(count, argv, option_letters);
+        int16_t c = getopt(argc, argv, option_letters);
         switch (c) {
         case -1:
             return Parsed::go_on;
         case 'f':
         case 'F': {
-            s.input_name = optarg;
             platform::OpenedInput opened = platform::open_regular_file(optarg);
-            if (opened.error != 0) {
+            platform::FilePlace place;
+            if (opened.error == 0) place = platform::find_file_place(optarg, opened.stamp);
+            if (opened.error != 0 || place.error != 0) {
                 warning("Unable to open Font File for reading");
                 status = 1;
                 return Parsed::done;
             }
             s.input = std::move(opened.file);
-            s.input_length = opened.length;
-            s.input_mode = opened.mode;
+            s.stamp = opened.stamp;
+            s.file_path = place.folder_path + place.name;
+            s.temp_path = place.folder_path + temp_name;
+            s.place = std::move(place);
             break;
         }
         case 'l':
@@ -108,28 +112,78 @@ void print_no_room(int64_t length) {
     platform::write_all(platform::standard_output, text.data(), text.size());
 }
 
-std::string kept_note(const Settings& s) {
-    return "; the contents of " + s.input_name + " are kept in " + temp_name;
+// "uid 0, gid 50, mode 2755"
+std::string owner_text(const platform::FileStamp& stamp) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", stamp.mode & 07777u);
+    return "uid " + std::to_string(stamp.owner) + ", gid " + std::to_string(stamp.group) +
+           ", mode " + mode;
 }
 
-// Steps from the rename on; the input has been checked and closed.
+bool same_contents(const platform::FileStamp& a, const platform::FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.length == b.length &&
+           a.modified_seconds == b.modified_seconds &&
+           a.modified_nanoseconds == b.modified_nanoseconds;
+}
+
+std::string kept_note(const Settings& s) {
+    return "; the contents of " + s.file_path + " are kept in " + s.temp_path;
+}
+
+// The steps after the copy: the temporary file SAVED goes only once the new file is written and
+// closed without error, the input is what -f opened, and the folder is on the disk.
+int finish_rewrite(const Settings& s, int saved, int write_error, int read_error) {
+    if (write_error != 0) {
+        warning("Unable to write " + s.file_path + ": " + platform::error_text(write_error) +
+                kept_note(s));
+        return 1;
+    }
+    if (read_error != 0) {
+        warning("Unable to read " + s.temp_path + ": " + platform::error_text(read_error) +
+                kept_note(s));
+        return 1;
+    }
+    // A writer that held the input open may have gone on writing to it meanwhile: the copy is
+    // good only if the file under the temporary name is still what -f opened, as late as can be.
+    platform::FileStamp now_saved;
+    if (!platform::stamp_now(saved, now_saved) || !same_contents(s.stamp, now_saved)) {
+        warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
+        return 1;
+    }
+    // The new file's name must be on the disk before the temporary file's name leaves it.
+    if (int error = platform::sync_folder(s.place, saved); error != 0) {
+        warning("Unable to sync the folder of " + s.file_path +
+                " to disk: " + platform::error_text(error) + kept_note(s));
+        return 1;
+    }
+    return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;
+}
+
+// Steps from the rename on, all in the folder of the file; the input has been checked and closed.
 int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks) {
-    if (int error = platform::rename_no_replace(s.input_name.c_str(), temp_name); error != 0) {
-        warning("Unable to rename " + s.input_name + " to " + temp_name + ": " +
+    const char* name = s.place.name.c_str();
+    if (int error = platform::rename_no_replace(s.place, name, temp_name); error != 0) {
+        warning("Unable to rename " + s.file_path + " to " + s.temp_path + ": " +
                 platform::error_text(error) + ". Nothing was changed.");
         return 1;
     }
     if (hooks.after_rename != nullptr) hooks.after_rename();
 
-    platform::OpenedInput saved = platform::open_regular_file(temp_name);
+    platform::OpenedInput saved = platform::open_regular_file_in(s.place, temp_name);
     if (saved.error != 0) {
         warning("Unable to open file for reading");
         return 1;
     }
-    int out_fd = platform::create_for_writing(s.input_name.c_str(), s.input_mode);
+    int out_fd = platform::create_for_writing(s.place, name);
     if (out_fd < 0) {
         warning("Unable to open file for writing");
         return 1;
+    }
+    platform::FileStamp given;
+    int refused = platform::keep_owner_and_mode(out_fd, s.stamp, given);
+    if (refused != 0) {
+        warning("Unable to keep the owner of " + s.file_path + " (" + owner_text(s.stamp) +
+                "): " + platform::error_text(refused) + "; the new file has " + owner_text(given));
     }
 
     DosTextReader reader = reader_over_file(saved.file.fd);
@@ -138,27 +192,17 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     if (s.set_screen) write_screen_block(output, password, s.screen_frequency);
     if (s.insert_timing) write_timing_prologue(output);
     copy_chunks(reader, output, s.strip_ctrl_d);
-
-    saved.file = platform::OwnedFd();
+    if (hooks.after_copy != nullptr) hooks.after_copy();
     int write_error = flush_writer(output);
     int close_error = platform::sync_and_close(out_fd);
-    if (write_error == 0) write_error = close_error;
-    if (write_error != 0) {
-        warning("Unable to write " + s.input_name + ": " + platform::error_text(write_error) +
-                kept_note(s));
-        return 1;
-    }
-    if (reader.error != 0) {
-        warning(std::string("Unable to read ") + temp_name + ": " +
-                platform::error_text(reader.error) + kept_note(s));
-        return 1;
-    }
-    return platform::remove_file(temp_name) == 0 ? 0 : 255;
+    return finish_rewrite(s, saved.file.fd, write_error != 0 ? write_error : close_error,
+                          reader.error);
 }
 
 } // namespace
 
 int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
+    platform::prepare_process();
     if (argc < 2) {
         warning("No arguments provided. No action taken.");
         show_text(platform::error_output, usage_text);
@@ -186,9 +230,11 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         warning("DOTWELL_PASSWORD is not a decimal integer");
         return 1;
     }
-    uint64_t free = hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_here();
-    if (free < static_cast<uint64_t>(settings.input_length)) {
-        print_no_room(settings.input_length);
+    const int64_t length = settings.stamp.length;
+    uint64_t free =
+        hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_in(settings.place);
+    if (free < static_cast<uint64_t>(length)) {
+        print_no_room(length);
         return 1;
     }
     settings.input = platform::OwnedFd();

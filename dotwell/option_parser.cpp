@@ -7,8 +7,8 @@
 
 namespace dotwell {
 
-int16_t optind = 1;
-int16_t optpos = 1;
+int optind = 1;
+size_t optpos = 1;
 char* optarg = nullptr;
 int16_t optopt = 0;
 int16_t opterr = 1;
@@ -35,7 +35,7 @@ void report(char* const argv[], const char* message, char letter) {
 
 } // namespace
 
-int16_t getopt(int16_t argc, char* const argv[], const char* list) {
+int16_t getopt(int argc, char* const argv[], const char* list) {
     if (optpos == 1) {
         if (optind >= argc || argv[optind][0] != '-' || argv[optind][1] == '\0') return -1;
         if (std::strcmp(argv[optind], "--") == 0) {

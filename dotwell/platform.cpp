@@ -1,8 +1,11 @@
-// POSIX form of the services dotwell needs: raw descriptor I/O, statvfs in 64 bits, renameat2
-// with RENAME_NOREPLACE (link + unlink where the file system lacks it), fsync before close.
+// POSIX form of the services dotwell needs: raw descriptor I/O, the file's folder held open and
+// every step done in it, statvfs in 64 bits, renameat2 with RENAME_NOREPLACE (link + unlink where
+// the file system lacks it), fsync before close.
 #include "dotwell/platform.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,10 @@
 #include <unistd.h>
 
 namespace dotwell::platform {
+
+void prepare_process() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 int write_all(int fd, const void* bytes, size_t length) {
     auto p = static_cast<const char*>(bytes);
@@ -47,10 +54,25 @@ OwnedFd::~OwnedFd() {
     if (fd >= 0) ::close(fd);
 }
 
-OpenedInput open_regular_file(const char* name) {
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.length = static_cast<int64_t>(st.st_size);
+    stamp.modified_seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    stamp.modified_nanoseconds = st.st_mtim.tv_nsec;
+    stamp.owner = static_cast<unsigned>(st.st_uid);
+    stamp.group = static_cast<unsigned>(st.st_gid);
+    stamp.mode = static_cast<unsigned>(st.st_mode) & 07777u;
+    return stamp;
+}
+
+OpenedInput open_regular_file_at(int folder, const char* name) {
     OpenedInput result;
     // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; it is dropped again below.
-    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         result.error = errno;
         return result;
@@ -69,41 +91,125 @@ OpenedInput open_regular_file(const char* name) {
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    result.length = static_cast<int64_t>(st.st_size);
-    result.mode = static_cast<unsigned>(st.st_mode) & 0777u;
+    result.stamp = stamp_of(st);
     return result;
 }
 
-uint64_t free_bytes_here() {
+// The part of PATH up to and including its last '/', or "" when it has none.
+std::string folder_part(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+bool stamp_now(int fd, FileStamp& stamp) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    stamp = stamp_of(st);
+    return true;
+}
+
+OpenedInput open_regular_file(const char* name) {
+    return open_regular_file_at(AT_FDCWD, name);
+}
+
+OpenedInput open_regular_file_in(const FilePlace& place, const char* name) {
+    return open_regular_file_at(place.folder.fd, name);
+}
+
+FilePlace find_file_place(const char* name, const FileStamp& stamp) {
+    FilePlace place;
+    std::string path = name;
+    // A link's target is read from the link's own folder: that folder's path as given, then the
+    // target, lets the kernel resolve it as it does the link (".." after a linked folder too).
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            place.error = errno;
+            return place;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (links == 40) {
+            place.error = ELOOP;
+            return place;
+        }
+        std::string target(PATH_MAX, '\0'); // the longest target the kernel would follow
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+            place.error = n < 0 ? errno : ENAMETOOLONG;
+            return place;
+        }
+        target.resize(static_cast<size_t>(n));
+        path = target.starts_with('/') ? target : folder_part(path) + target;
+    }
+    place.folder_path = folder_part(path);
+    place.name = path.substr(place.folder_path.size());
+    const char* folder = place.folder_path.empty() ? "." : place.folder_path.c_str();
+    int fd = ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        place.error = errno;
+        return place;
+    }
+    place.folder = OwnedFd(fd);
+    struct stat st {};
+    if (::fstatat(fd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        place.error = errno;
+    } else if (static_cast<uint64_t>(st.st_dev) != stamp.device ||
+               static_cast<uint64_t>(st.st_ino) != stamp.inode) {
+        place.error = ESTALE; // the links led elsewhere than the open did
+    }
+    return place;
+}
+
+uint64_t free_bytes_in(const FilePlace& place) {
     struct statvfs vfs {};
-    if (::statvfs(".", &vfs) != 0) return 0;
+    if (::fstatvfs(place.folder.fd, &vfs) != 0) return 0;
     return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
 }
 
-int rename_no_replace(const char* from, const char* to) {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+int rename_no_replace(const FilePlace& place, const char* from, const char* to) {
+    const int folder = place.folder.fd;
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
     int error = errno;
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP) return error;
     // The file system cannot rename without replacing: a hard link fails on an existing target.
-    if (::link(from, to) != 0) return errno;
-    if (::unlink(from) != 0) {
+    if (::linkat(folder, from, folder, to, 0) != 0) return errno;
+    if (::unlinkat(folder, from, 0) != 0) {
         error = errno;
-        ::unlink(to);
+        ::unlinkat(folder, to, 0);
         return error;
     }
     return 0;
 }
 
-int create_for_writing(const char* name, unsigned mode) {
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) return -errno;
-    // open() applied the umask; the new file is to carry the input's bits exactly.
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-        int error = errno;
-        ::close(fd);
-        return -error;
+int create_for_writing(const FilePlace& place, const char* name) {
+    int fd = ::openat(place.folder.fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return fd < 0 ? -errno : fd;
+}
+
+int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now) {
+    int refused = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    const auto owner = static_cast<uid_t>(wanted.owner);
+    const auto group = static_cast<gid_t>(wanted.group);
+    if (st.st_uid != owner || st.st_gid != group) {
+        if (::fchown(fd, owner, group) != 0) {
+            refused = errno;
+            // A user may still give the file a group of its own.
+            if (st.st_gid != group) ::fchown(fd, static_cast<uid_t>(-1), group);
+        }
+        if (::fstat(fd, &st) != 0) return errno;
     }
-    return fd;
+    unsigned mode = wanted.mode;
+    if (st.st_uid != owner || st.st_gid != group) mode &= ~static_cast<unsigned>(S_ISUID | S_ISGID);
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 && refused == 0) refused = errno;
+    if (::fstat(fd, &st) != 0) return errno;
+    now = stamp_of(st);
+    // fchmod drops a set-group-ID bit silently for a group the user is not in.
+    if (refused == 0 && now.mode != mode) refused = EPERM;
+    return refused;
 }
 
 void start_writeback(int fd, uint64_t offset, uint64_t length) {
@@ -118,8 +224,21 @@ int sync_and_close(int fd) {
     return error;
 }
 
-int remove_file(const char* name) {
-    return ::unlink(name) == 0 ? 0 : errno;
+int sync_folder(const FilePlace& place, int file) {
+    // The held descriptor is O_PATH, which fsync refuses: the folder is opened again to read.
+    int fd = ::openat(place.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0) error = errno;
+        ::close(fd);
+    }
+    if (error == EACCES || error == EPERM || error == EINVAL || error == ENOTSUP)
+        error = ::syncfs(file) == 0 ? 0 : errno;
+    return error;
+}
+
+int remove_file(const FilePlace& place, const char* name) {
+    return ::unlinkat(place.folder.fd, name, 0) == 0 ? 0 : errno;
 }
 
 const char* environment(const char* name) {

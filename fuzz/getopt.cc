@@ -1,7 +1,8 @@
 // Fuzz target: dotwell's getopt over an argument vector made from the bytes (words split at zero
 // bytes, each in an allocation of its own size), with the program's option list or one made from
 // the bytes, checked call by call against a model of the parser; and the -l conversion of every
-// word against a model of its rule.
+// word against a model of its rule. A flag stretches the first option word past what a 16-bit
+// position counts, its last letter kept last.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@
 namespace {
 
 struct ParserModel {
-    int16_t optind = 1, optpos = 1, optopt = 0;
+    int optind = 1;
+    size_t optpos = 1;
+    int16_t optopt = 0;
     char* optarg = nullptr;
 };
 
@@ -88,11 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list = words[1].get();
         words.erase(words.begin() + 1);
     }
+    if (flags & 4) { // "-abc" becomes "-ababab...abc", longer than 32767 letters
+        for (size_t i = 1; i < words.size(); ++i) {
+            std::string word = words[i].get();
+            if (word.size() < 3 || word[0] != '-') continue;
+            std::string body = word.substr(1, word.size() - 2), stretched = "-";
+            while (stretched.size() < 32768 + 200)
+                stretched += body;
+            stretched += word.back();
+            words[i].reset(new char[stretched.size() + 1]);
+            std::memcpy(words[i].get(), stretched.c_str(), stretched.size() + 1);
+            break;
+        }
+    }
     std::vector<char*> argv;
     for (auto& word : words)
         argv.push_back(word.get());
     argv.push_back(nullptr);
-    const auto argc = static_cast<int16_t>(words.size());
+    const auto argc = static_cast<int>(words.size());
 
     dotwell::reset_getopt();
     dotwell::opterr = flags & 1; // the messages go to the error output

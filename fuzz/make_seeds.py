@@ -57,7 +57,8 @@ KEYWORDS = [b"Title:", b"EndComments", b"?BeginVMStatus", b"PS-Adobe-2.0", b"PS-
             b"ALDImageID:", b"LINOJobNumber:", b"+", b"SuppressDotGainCompensation", b""]
 
 ARGV = [b"\x00-f\x00file.ps\x00-l133\x00-st", b"\x01-sz\x00-f", b"\x01-:\x00--\x00-s",
-        b"\x00-?\x00-h", b"\x02f:l\x00-fl\x00-lx", b"\x00-l\x00  -12\x00-L\x0070000"]
+        b"\x00-?\x00-h", b"\x02f:l\x00-fl\x00-lx", b"\x00-l\x00  -12\x00-L\x0070000",
+        b"\x05-stx\x00-t", b"\x04-tsl\x00133"]
 
 
 PATHS = [b"\x00C:\\PS\\*.PS\x00LETTER.PS\x00notes.ps\x00x.PSX", b"\x01/tmp/x\x00a.ps\x00b",

@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEnd{{"-f", "a.ps", "-h"}, 0, help},
         EarlyEnd{{"-f", "a.ps", "-s", "-?", "-t"}, 0, usage},
         EarlyEnd{{"-f", "a.ps", "-sz"}, 0, "dotwell: illegal option -- z\n" + usage},
+        EarlyEnd{{"-f", "a.ps", "-" + std::string(40000, 's') + "x"},
+                 0,
+                 "dotwell: illegal option -- x\n" + usage},
         EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open},
         EarlyEnd{{"-f", "folder"}, 1, unable_to_open},
         EarlyEnd{{"-f", "pipe"}, 1, unable_to_open}, // never waits for a writer

@@ -1,9 +1,10 @@
 // Real faults during a rewrite: an existing temporary file, a write that fails part-way, a run
-// killed after the rename, too little free space, another file system. In each the input's bytes
-// must survive whole, under its own name or under "$DOTWELL.$$$".
+// killed after the rename, too little free space, a file on another file system. In each the
+// input's bytes must survive whole, under its own name or under "$DOTWELL.$$$".
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,6 +57,22 @@ TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
     EXPECT_EQ(read_file(dir / temp), input);
 }
 
+// The same limit with the signal as the shell leaves it: the write error, not death by SIGXFSZ.
+TEST(Faults, FileSizeLimitIsAWriteErrorAndNoSignal) {
+    TempDir dir;
+    const std::string input = big_document(3000);
+    write_file(dir / "a.ps", input);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] {
+        signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
+                     "are kept in $DOTWELL.$$$\n");
+    EXPECT_EQ(read_file(dir / temp), input);
+}
+
 TEST(Faults, RunKilledAfterTheRenameLeavesTheInputWhole) {
     TempDir dir;
     const std::string input = big_document(200);
@@ -96,6 +113,85 @@ TEST(Faults, ProgramKilledWhenTheTemporaryFileAppears) {
     EXPECT_EQ(read_file(dir / temp), input);
 }
 
+// The second writer: a process that holds the input open from before the run and changes it
+// when the run, right after its copy, asks it to; the run goes on once it is done.
+int to_writer[2], from_writer[2];
+
+void let_the_writer_change_the_input() {
+    char byte = 1;
+    if (write(to_writer[1], &byte, 1) != 1 || read(from_writer[0], &byte, 1) != 1) _exit(123);
+}
+
+struct Change {
+    const char* name;
+    int open_flags;
+    std::string (*apply)(int fd, const std::string& input); // returns the input's new bytes
+};
+
+std::string append_records(int fd, const std::string& input) {
+    std::string all = input;
+    for (int i = 0; i < 20000; ++i) {
+        std::string record = "% record " + std::to_string(i) + "\n";
+        if (write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+            _exit(124);
+        all += record;
+    }
+    return all;
+}
+
+// The same length, and a modification time that differs only in its nanoseconds.
+std::string overwrite_in_place(int fd, const std::string& input) {
+    struct stat before {};
+    fstat(fd, &before);
+    std::string changed = input;
+    changed[0] = '#';
+    if (pwrite(fd, changed.data(), changed.size(), 0) != static_cast<ssize_t>(changed.size()))
+        _exit(124);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec += times[1].tv_nsec < 999999999 ? 1 : -1;
+    if (futimens(fd, times) != 0) _exit(125);
+    return changed;
+}
+
+TEST(Faults, InputChangedDuringTheRunIsKept) {
+    for (const Change& change : {Change{"append", O_WRONLY | O_APPEND, append_records},
+                                 Change{"overwrite", O_WRONLY, overwrite_in_place}}) {
+        TempDir dir;
+        const std::string input = big_document(100);
+        write_file(dir / "a.ps", input);
+        TempDir shared;
+        int fd = open((dir / "a.ps").c_str(), change.open_flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pipe(to_writer), 0);
+        ASSERT_EQ(pipe(from_writer), 0);
+        pid_t writer = fork();
+        if (writer == 0) {
+            char byte = 0;
+            if (read(to_writer[0], &byte, 1) != 1) _exit(0); // the run never asked
+            write_file(shared / "changed", change.apply(fd, input));
+            if (write(from_writer[1], &byte, 1) != 1) _exit(126);
+            _exit(0);
+        }
+        close(fd);
+        dotwell::RunHooks hooks;
+        hooks.after_copy = let_the_writer_change_the_input;
+        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+        for (int end : {to_writer[0], to_writer[1], from_writer[0], from_writer[1]})
+            close(end);
+        int status = 0;
+        waitpid(writer, &status, 0);
+        ASSERT_EQ(status, 0) << change.name;
+        EXPECT_EQ(r.status, 1) << change.name;
+        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
+                         "contents of a.ps are kept in $DOTWELL.$$$\n")
+            << change.name;
+        EXPECT_TRUE(read_file(dir / temp) == read_file(shared / "changed")) << change.name;
+        EXPECT_EQ(read_file(dir / "a.ps"),
+                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false))
+            << change.name;
+    }
+}
+
 uint64_t free_space = 0;
 
 TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
@@ -126,7 +222,9 @@ TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Faults, InputOnAnotherFileSystemIsLeftAlone) {
+// A file on another file system than the current directory is rewritten in its own folder,
+// where its temporary file lives too.
+TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
     TempDir dir;
     std::string shm_dir = "/dev/shm/dotwell-test-" + std::to_string(getpid());
     struct stat here {
@@ -136,12 +234,13 @@ TEST(Faults, InputOnAnotherFileSystemIsLeftAlone) {
         rmdir(shm_dir.c_str());
         GTEST_SKIP() << "needs /dev/shm on a file system other than " << dir.path;
     }
-    const std::string input = big_document(5), path = shm_dir + "/a.ps";
+    const std::string input = "%!PS\nshowpage\n", path = shm_dir + "/a.ps";
     write_file(path, input);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", path});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Invalid cross-device link"), std::string::npos) << r.err;
-    EXPECT_EQ(read_file(path), input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(path), dotwell_test::head_bytes + "%!PS\r\nshowpage\r\n");
+    EXPECT_EQ(dotwell_test::list_dir(shm_dir), std::vector<std::string>{"a.ps"});
     EXPECT_TRUE(dotwell_test::list_dir(dir.path).empty());
     unlink(path.c_str());
     rmdir(shm_dir.c_str());

@@ -131,6 +131,42 @@ TEST(OptionParser, SignExtendsTheLetterAndKeepsQuietWithoutOpterr) {
     dotwell::reset_getopt();
 }
 
+// "sss?t" as "s*3 ?*1 t*1".
+std::string runs(const std::string& letters) {
+    std::string out;
+    for (size_t at = 0; at < letters.size();) {
+        size_t next = letters.find_first_not_of(letters[at], at);
+        if (next == std::string::npos) next = letters.size();
+        out += (out.empty() ? "" : " ") + std::string(1, letters[at]) + "*" +
+               std::to_string(next - at);
+        at = next;
+    }
+    return out;
+}
+
+// Words longer than a 16-bit position can count: every letter is looked at, the last one too.
+TEST(OptionParser, WordsOfAnyLengthAreReadToTheirLastLetter) {
+    std::vector<std::string> words = {"dotwell", "-" + std::string(40000, 's') + "x",
+                                      "-" + std::string(39999, 't') + "l", "133"};
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    dotwell::reset_getopt();
+    std::string letters;
+    std::string messages = capture_error_output([&] {
+        for (int calls = 0; calls < 100000; ++calls) {
+            int16_t c = dotwell::getopt(4, argv.data(), program_letters);
+            if (c == -1) break;
+            letters.push_back(static_cast<char>(c));
+        }
+    });
+    EXPECT_EQ(runs(letters), "s*40000 ?*1 t*39999 l*1");
+    EXPECT_STREQ(dotwell::optarg, "133");
+    EXPECT_EQ(messages, "dotwell: illegal option -- x\n");
+    EXPECT_EQ(dotwell::optind, 4);
+}
+
 TEST(OptionParser, WarningLine) {
     EXPECT_EQ(capture_error_output([] { dotwell::warning("line screen out of range"); }),
               "***** Warning: line screen out of range\n");

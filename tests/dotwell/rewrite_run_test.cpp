@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                 ctrl_d_doc,
                 head_bytes + screen_bytes("0", "133") + timing_bytes() +
                     "%!PS\r\nx\x04y\r\nshowpage\r\n"},
+        Rewrite{"grouped_40000_letters",
+                {"-" + std::string(39999, 's') + "t"},
+                ctrl_d_doc,
+                head_bytes + timing_bytes() + "%!PS\r\nx\x04y\r\nshowpage\r\n"},
         Rewrite{"words_after_options_unused",
                 {"extra", "-s"},
                 ctrl_d_doc,

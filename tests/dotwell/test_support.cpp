@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,7 +106,7 @@ RunResult run_command(const std::string& program, const std::vector<std::string>
         std::vector<std::string> words = args;
         std::vector<char*> argv = word_pointers(words);
         execv(program.c_str(), argv.data());
-        _exit(127);
+        _exit(not_started);
     });
 }
 
@@ -126,6 +127,14 @@ RunResult run_main_routine(const std::string& dir, const std::vector<std::string
         int status = dotwell::dotwell_main(static_cast<int>(words.size()), argv.data(), hooks);
         _exit(status);
     });
+}
+
+bool running_as_root() {
+    return geteuid() == 0;
+}
+
+void become_user(unsigned uid, unsigned gid) {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(122);
 }
 
 std::string find_on_path(const std::string& name) {

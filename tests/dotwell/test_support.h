@@ -46,6 +46,13 @@ RunResult run_dotwell(const std::string& dir, const std::vector<std::string>& op
 RunResult run_main_routine(const std::string& dir, const std::vector<std::string>& options,
                            const dotwell::RunHooks& hooks);
 
+// Whether the tests run as root, as CI runs them; some tests need it.
+bool running_as_root();
+// For IN_CHILD, as root: becomes the user UID with the group GID alone.
+void become_user(unsigned uid, unsigned gid);
+// What run_command reports when the program could not be started.
+inline constexpr int not_started = 127;
+
 // Finds an outside program on PATH; empty when it is missing.
 std::string find_on_path(const std::string& name);
 

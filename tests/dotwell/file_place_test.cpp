@@ -1,0 +1,153 @@
+// Where a rewrite happens: the file a symbolic link points to is rewritten and the link stays a
+// link; "$DOTWELL.$$$" lives beside the file rewritten, and the warnings name it there.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dotwell/dotwell.h"
+#include "tests/dotwell/test_support.h"
+
+namespace {
+
+using dotwell_test::head_bytes;
+using dotwell_test::list_dir;
+using dotwell_test::read_file;
+using dotwell_test::TempDir;
+using dotwell_test::write_file;
+
+const std::string temp = "$DOTWELL.$$$";
+
+std::string link_text(const std::string& path) {
+    char buffer[4096];
+    ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
+}
+
+struct LinkCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> links; // path, target ("@" = the folder)
+    std::string option;                                     // the -f word
+    std::string target;                                     // the file that is rewritten
+    bool decoy;                                             // ./x.ps, which must stay as it is
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LinkedInputs : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkedInputs, RewriteTheFileTheLinkPointsTo) {
+    const LinkCase& c = GetParam();
+    TempDir dir;
+    mkdir((dir / "sub").c_str(), 0755);
+    mkdir((dir / "other").c_str(), 0755);
+    write_file(dir / c.target, "%!PS\nthe target\n");
+    if (c.decoy) write_file(dir / "x.ps", "decoy\n");
+    for (const auto& [path, target] : c.links) {
+        std::string text = target[0] == '@' ? dir.path + target.substr(1) : target;
+        ASSERT_EQ(symlink(text.c_str(), (dir / path).c_str()), 0) << path;
+    }
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", c.option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir / c.target), head_bytes + "%!PS\r\nthe target\r\n");
+    for (const auto& [path, target] : c.links) {
+        std::string text = target[0] == '@' ? dir.path + target.substr(1) : target;
+        EXPECT_EQ(link_text(dir / path), text) << path;
+    }
+    if (c.decoy) {
+        EXPECT_EQ(read_file(dir / "x.ps"), "decoy\n");
+    } else {
+        EXPECT_FALSE(dotwell_test::exists(dir / "x.ps"));
+    }
+    for (const char* folder : {"", "sub", "other"})
+        EXPECT_FALSE(dotwell_test::exists(dir / (std::string(folder) + "/" + temp))) << folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedInputs,
+    testing::Values(
+        LinkCase{"relative_in_sub", {{"sub/l.ps", "x.ps"}}, "sub/l.ps", "sub/x.ps", true},
+        LinkCase{"relative_in_sub_alone", {{"sub/l.ps", "x.ps"}}, "sub/l.ps", "sub/x.ps", false},
+        LinkCase{"up_and_over", {{"sub/l.ps", "../other/x.ps"}}, "sub/l.ps", "other/x.ps", true},
+        LinkCase{"chain",
+                 {{"l.ps", "sub/m.ps"}, {"sub/m.ps", "../other/n.ps"}, {"other/n.ps", "x.ps"}},
+                 "l.ps",
+                 "other/x.ps",
+                 true},
+        LinkCase{"absolute", {{"sub/l.ps", "@/other/x.ps"}}, "sub/l.ps", "other/x.ps", true},
+        LinkCase{"through_a_linked_folder",
+                 {{"sub/d", "../other"}, {"l.ps", "sub/d/y.ps"}, {"other/y.ps", "../sub/x.ps"}},
+                 "l.ps",
+                 "sub/x.ps",
+                 true}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
+    TempDir dir;
+    mkdir((dir / "folder").c_str(), 0755);
+    mkfifo((dir / "pipe").c_str(), 0644);
+    for (const char* target : {"folder", "pipe", "missing.ps", "/dev/null"}) {
+        unlink((dir / "l.ps").c_str());
+        ASSERT_EQ(symlink(target, (dir / "l.ps").c_str()), 0);
+        auto r = dotwell_test::run_dotwell(dir.path, {"-f", "l.ps"});
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_EQ(r.err, "***** Warning: Unable to open Font File for reading\n") << target;
+        EXPECT_EQ(link_text(dir / "l.ps"), target);
+        EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"folder", "l.ps", "pipe"}));
+    }
+}
+
+// A leftover temporary file guards its own folder, and only that one.
+TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
+    TempDir dir;
+    mkdir((dir / "sub").c_str(), 0755);
+    write_file(dir / "sub/a.ps", "a\n");
+    write_file(dir / "sub/x.ps", "x\n");
+    symlink("sub/x.ps", (dir / "l.ps").c_str());
+    write_file(dir / ("sub/" + temp), "saved\n");
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to rename sub/a.ps to sub/$DOTWELL.$$$: File exists. "
+                     "Nothing was changed.\n");
+    r = dotwell_test::run_dotwell(dir.path, {"-f", "l.ps"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to rename sub/x.ps to sub/$DOTWELL.$$$: File exists. "
+                     "Nothing was changed.\n");
+    EXPECT_EQ(read_file(dir / "sub/a.ps"), "a\n");
+    EXPECT_EQ(read_file(dir / "sub/x.ps"), "x\n");
+    EXPECT_EQ(read_file(dir / ("sub/" + temp)), "saved\n");
+
+    // One in the current directory stops no run on a file elsewhere, and is left alone.
+    rename((dir / ("sub/" + temp)).c_str(), (dir / temp).c_str());
+    r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir / "sub/a.ps"), head_bytes + "a\r\n");
+    EXPECT_EQ(read_file(dir / temp), "saved\n");
+    EXPECT_EQ(list_dir(dir / "sub"), (std::vector<std::string>{"a.ps", "x.ps"}));
+}
+
+TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
+    TempDir dir;
+    mkdir((dir / "sub").c_str(), 0755);
+    std::string input = "%!PS\n";
+    while (input.size() < 100000)
+        input += "newpath 0 0 moveto 72 72 lineto stroke\n";
+    write_file(dir / "sub/a.ps", input);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"}, [] {
+        struct rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to write sub/a.ps: File too large; the contents of "
+                     "sub/a.ps are kept in sub/$DOTWELL.$$$\n");
+    EXPECT_EQ(read_file(dir / ("sub/" + temp)), input);
+    EXPECT_EQ(list_dir(dir.path), std::vector<std::string>{"sub"});
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The folder that holds the file is synced after the new file is complete and before the
+// temporary file goes, so that no power loss can take both names; seen through inotify, and run
+// where the folder cannot be opened for reading.
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dotwell/dotwell.h"
+#include "tests/dotwell/test_support.h"
+
+namespace {
+
+using dotwell_test::head_bytes;
+using dotwell_test::read_file;
+using dotwell_test::TempDir;
+using dotwell_test::write_file;
+
+// The events queued on a watch of one folder, as "open ." (the folder itself), "open NAME",
+// "written NAME" (closed after writing) and "delete NAME".
+std::vector<std::string> queued_events(int watch_fd) {
+    std::vector<std::string> events;
+    alignas(inotify_event) char buffer[65536];
+    for (;;) {
+        ssize_t n = read(watch_fd, buffer, sizeof buffer);
+        if (n <= 0) return events;
+        for (char* p = buffer; p < buffer + n;) {
+            auto* e = reinterpret_cast<inotify_event*>(p);
+            std::string name = e->len > 0 ? std::string(e->name) : ".";
+            if (e->mask & IN_OPEN) events.push_back("open " + name);
+            if (e->mask & IN_CLOSE_WRITE) events.push_back("written " + name);
+            if (e->mask & IN_DELETE) events.push_back("delete " + name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+}
+
+TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion) {
+    TempDir dir;
+    mkdir((dir / "sub").c_str(), 0755);
+    write_file(dir / "sub/a.ps", "x\n");
+    int watch_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch_fd, 0);
+    ASSERT_GE(
+        inotify_add_watch(watch_fd, (dir / "sub").c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_DELETE),
+        0);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> events = queued_events(watch_fd);
+    close(watch_fd);
+    std::vector<std::string> steps; // the new file done, the folder opened, the deletion
+    for (const std::string& e : events)
+        if (e == "written a.ps" || e == "open ." || e == "delete $DOTWELL.$$$") steps.push_back(e);
+    EXPECT_EQ(steps, (std::vector<std::string>{"written a.ps", "open .", "delete $DOTWELL.$$$"}))
+        << testing::PrintToString(events);
+}
+
+// A folder with write and search permission alone cannot be opened for its sync: the run syncs
+// the whole file system instead and ends as usual.
+TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay) {
+    if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to set up another user";
+    const unsigned nobody = 65534;
+    TempDir dir;
+    chmod(dir.path.c_str(), 0755);
+    mkdir((dir / "drop").c_str(), 0755);
+    write_file(dir / "drop/a.ps", "x\n");
+    ASSERT_EQ(chown((dir / "drop/a.ps").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown((dir / "drop").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod((dir / "drop").c_str(), 0333), 0);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "drop/a.ps"},
+                                       [] { dotwell_test::become_user(nobody, nobody); });
+    if (r.status == dotwell_test::not_started) GTEST_SKIP() << "dotwell not reachable by nobody";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir / "drop/a.ps"), head_bytes + "x\r\n");
+    EXPECT_EQ(dotwell_test::list_dir(dir / "drop"), std::vector<std::string>{"a.ps"});
+}
+
+} // namespace

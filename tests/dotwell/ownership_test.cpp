@@ -1,0 +1,68 @@
+// Owner, group and mode of the rewritten file: root keeps another user's file that user's, with
+// its set-id bits; a user who cannot keep the group is told so and the rewrite goes on.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dotwell/dotwell.h"
+#include "tests/dotwell/test_support.h"
+
+namespace {
+
+using dotwell_test::head_bytes;
+using dotwell_test::read_file;
+using dotwell_test::TempDir;
+using dotwell_test::write_file;
+
+struct Owned {
+    unsigned mode;
+    unsigned uid;
+    unsigned gid;
+};
+
+TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode) {
+    if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to give files away";
+    for (const Owned& c :
+         {Owned{0600, 12345, 23456}, Owned{02755, 0, 23456}, Owned{04755, 12345, 0},
+          Owned{06750, 12345, 23456}, Owned{01644, 12345, 12345}}) {
+        TempDir dir;
+        write_file(dir / "a.ps", "x\n");
+        ASSERT_EQ(chown((dir / "a.ps").c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(chmod((dir / "a.ps").c_str(), c.mode), 0);
+        auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] { umask(022); });
+        EXPECT_EQ(r.status, 0) << std::oct << c.mode;
+        EXPECT_EQ(r.err, "");
+        struct stat st {};
+        ASSERT_EQ(stat((dir / "a.ps").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid) << std::oct << c.mode;
+        EXPECT_EQ(st.st_gid, c.gid) << std::oct << c.mode;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+        EXPECT_EQ(read_file(dir / "a.ps"), head_bytes + "x\r\n");
+    }
+}
+
+// The user nobody rewrites its own file of group root, in a folder of its own: the new file can
+// only be of nobody's group.
+TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
+    if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to set up another user";
+    const unsigned nobody = 65534;
+    TempDir dir;
+    chmod(dir.path.c_str(), 0755);
+    mkdir((dir / "sub").c_str(), 0755);
+    ASSERT_EQ(chown((dir / "sub").c_str(), nobody, nobody), 0);
+    write_file(dir / "sub/a.ps", "x\n");
+    ASSERT_EQ(chown((dir / "sub/a.ps").c_str(), nobody, 0), 0);
+    ASSERT_EQ(chmod((dir / "sub/a.ps").c_str(), 02640), 0);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"},
+                                       [] { dotwell_test::become_user(nobody, nobody); });
+    if (r.status == dotwell_test::not_started) GTEST_SKIP() << "dotwell not reachable by nobody";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "***** Warning: Unable to keep the owner of sub/a.ps (uid 65534, gid 0, mode "
+                     "2640): Operation not permitted; the new file has uid 65534, gid 65534, "
+                     "mode 0640\n");
+    EXPECT_EQ(read_file(dir / "sub/a.ps"), head_bytes + "x\r\n");
+    EXPECT_EQ(dotwell_test::list_dir(dir / "sub"), std::vector<std::string>{"a.ps"});
+}
+
+} // namespace

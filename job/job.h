@@ -102,7 +102,7 @@ struct FileEntry : ListNode {
     uint16_t id;           // from the run-wide file id counter: 1, 2, 3 ...
     Stream* stream;        // owned; NULL once the file is finished
     char* fontName;        // own copy, or NULL
-    int32_t countedSize;   // bytes counted by the scanner
+    int64_t countedSize;   // bytes counted by the scanner
     KeywordCode lastCode;  // code of the last record kept for this file, 0 when none
     uint16_t warningCount; // warnings counted while reading this file
 };
@@ -113,7 +113,7 @@ struct CommentRecord : ListNode {
     uint16_t warningCount; // warnings raised by this line
     uint16_t depth;        // open files when the line was read
     KeywordCode code;
-    int32_t position; // offset of the line in its file
+    int64_t position; // offset of the line in its file
     int16_t length;   // bytes in text, NUL not counted
     char* text;       // the whole line as read, then a NUL
 };
@@ -125,7 +125,7 @@ struct Job {
     int16_t checkDuplicates;   // non-zero: a finished file is not read again
     int16_t nestingLimit;      // most files open at once
     uint16_t warningCount;     // sum over the finished files
-    int32_t printedSize;       // sum of countedSize of finished files, less skipped preview lines
+    int64_t printedSize;       // sum of countedSize of finished files, less skipped preview lines
     uint16_t maxDepth;         // most open files seen when a file's first line was read
     uint16_t distinctFiles;    // different file names added
     int32_t openedAt;          // seconds since 1970

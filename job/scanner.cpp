@@ -6,6 +6,7 @@
 
 #include "job/job.h"
 #include "job/record_memory.h"
+#include "job/size_count.h"
 
 namespace {
 
@@ -23,23 +24,18 @@ struct Scan {
 
 // Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
 // Saturates at the limit instead of wrapping, so a huge count never turns small or negative.
-int32_t DecimalValue(const char* text, int32_t limit) {
+int64_t DecimalValue(const char* text, int64_t limit) {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
            *text == '\r')
         ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value <= limit) value = value * 10 + (*text - '0');
-    if (value > limit) value = limit;
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
-// Sizes are 32-bit: past 2 GiB they wrap as 32-bit counters do, without the undefined behaviour
-// of a signed overflow.
-int32_t AddSize(int32_t size, int32_t bytes) {
-    return static_cast<int32_t>(static_cast<uint32_t>(size) + static_cast<uint32_t>(bytes));
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        const int digit = *text - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return negative ? -value : value;
 }
 
 void CountWarning(FileEntry* entry, CommentRecord* record) {
@@ -64,9 +60,9 @@ void SkipPreview(const Scan& scan, int16_t lines) {
 }
 
 // Binary data is read straight from the handle, continuing where the last line read stopped.
-void SkipBinary(const Scan& scan, int32_t bytes) {
+void SkipBinary(const Scan& scan, int64_t bytes) {
     while (bytes > 0) {
-        const int32_t want = bytes < lineCapacity ? bytes : lineCapacity;
+        const auto want = static_cast<int32_t>(bytes < lineCapacity ? bytes : lineCapacity);
         const int32_t m = handle_read(lineBuffer, 1, want, scan.entry->stream->handle);
         if (m <= 0) return;
         scan.entry->countedSize = AddSize(scan.entry->countedSize, m);
@@ -107,7 +103,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         return true;
     case 39:
         if (const char* bytes = GetToken(&tokenBuffer, 1))
-            SkipBinary(scan, DecimalValue(bytes, INT32_MAX));
+            SkipBinary(scan, DecimalValue(bytes, std::numeric_limits<int64_t>::max()));
         else
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;
@@ -175,7 +171,8 @@ void SizeWholeFile(const Scan& scan, int16_t n) {
             entry->countedSize = AddSize(entry->countedSize, m);
     } else if (entry->kind == 7) {
         // The font stream shows every byte as two hexadecimal digits.
-        entry->countedSize = static_cast<int32_t>(2 * int64_t{stream_length(entry->stream)});
+        const int64_t length = stream_length(entry->stream);
+        entry->countedSize = AddSize(length, length);
     }
 }
 

@@ -1,5 +1,6 @@
 // The detail report of a scanned file: name, type, the lines of its kind, the values of its
 // Title, For, Creator, CreationDate and Pages comments, and its printed length.
+#include <cinttypes>
 #include <cstring>
 
 #include "lumidex/comment_value.h"
@@ -67,7 +68,7 @@ void PrintFileReportTo(FILE* out, const Job* job) {
     for (const ReportedComment& comment : reportedComments)
         if (const char* value = CommentValue(FindCommentRecord(job, comment.code, entry)))
             std::fprintf(out, comment.format, value);
-    std::fprintf(out, "FileLength  : %ld\n", static_cast<long>(job->printedSize));
+    std::fprintf(out, "FileLength  : %" PRId64 "\n", job->printedSize);
     std::fputs("\n", out);
 }
 

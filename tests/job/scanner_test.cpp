@@ -186,10 +186,14 @@ TEST_F(ScanJobTest, BinaryCountsThatSkipNothing) {
 }
 
 TEST_F(ScanJobTest, BinaryCountBeyondTheFileEndsTheFile) {
-    const std::string text = "%!\n%%BeginBinary: 99999999999\n" + BinaryData(600);
-    Scanned scan(Write(text));
-    EXPECT_EQ(scan.Codes(), (Codes{39}));
-    EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size()));
+    // The second count is past what 64 bits hold: it saturates rather than overflow.
+    for (const char* count : {"99999999999", "999999999999999999999999999999"}) {
+        const std::string text =
+            "%!\n%%BeginBinary: " + std::string(count) + "\n" + BinaryData(600);
+        Scanned scan(Write(text));
+        EXPECT_EQ(scan.Codes(), (Codes{39})) << count;
+        EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size())) << count;
+    }
 }
 
 TEST_F(ScanJobTest, AtendIsRecordedWhereTheValueComes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +87,7 @@ extern const std::array<KeywordEntry, 83> AdscKeywords;      // codes 1 to 84, n
 extern const std::array<KeywordEntry, 14> QueryKeywords;     // codes 128 to 142, no 133
 extern const std::array<KeywordEntry, 7> OpiKeywords;        // codes 256 to 262
 extern const std::array<KeywordEntry, 41> ExtensionKeywords; // codes 384 to 424
+constexpr KeywordCode HighestKeywordCode = 424;
 
 // The code of a keyword text: -1 for NULL, -2 when it is in no table.
 KeywordCode KeywordCodeOf(const char* text);
@@ -93,6 +95,25 @@ KeywordCode KeywordCodeOf(const char* text);
 const char* KeywordText(KeywordCode code);
 
 // ---- Records of a job ----
+//
+// What a job keeps of a file's recognised comment lines: while its comment records take less
+// than JobRecordBudget, a record of every line, in reading order; past that, a record only of a
+// line whose code its file holds no record of yet. The first record of each code in each file is
+// therefore always kept, which is all a lookup by code ever finds, and no input makes the
+// records grow without bound (at most one more per code and file past the budget). Beside the
+// records, each file counts its recognised lines per code, kept as records or not, in a small
+// fixed table: cheap, whatever the file's size.
+
+// Record memory a job may fill before it keeps only the first record of each code. A record takes
+// its line (at most 256 bytes) and about 50 bytes more, so 16 MiB hold 55,000 to 280,000 records:
+// more than the comments of any real document, and a scan of any file stays well under 64 MB.
+constexpr int64_t JobRecordBudget = int64_t{16} << 20;
+
+// A file's recognised comment lines by code (a continuation counts under the code it continues).
+struct CommentTally {
+    std::bitset<HighestKeywordCode + 1> held;          // codes with a kept record of the file
+    std::array<int64_t, HighestKeywordCode + 1> lines; // lines seen, "(atend)" ones included
+};
 
 struct FileEntry : ListNode {
     char* name;    // own copy of the path; NULL when the copy could not be made
@@ -103,8 +124,10 @@ struct FileEntry : ListNode {
     Stream* stream;        // owned; NULL once the file is finished
     char* fontName;        // own copy, or NULL
     int64_t countedSize;   // bytes counted by the scanner
-    KeywordCode lastCode;  // code of the last record kept for this file, 0 when none
+    KeywordCode lastCode;  // code of the file's last comment recorded (or, past the budget, not
+                           // kept); 0 when none
     uint16_t warningCount; // warnings counted while reading this file
+    CommentTally tally;
 };
 
 // One recognised comment line; the text lives in the same allocation, just after the record.
@@ -130,6 +153,7 @@ struct Job {
     uint16_t distinctFiles;    // different file names added
     int32_t openedAt;          // seconds since 1970
     int32_t scannedAt;         // end of the scan; openedAt until then
+    int64_t recordMemory;      // bytes of the kept comment records, their lines included
 };
 
 // Each fails with MemoryAllocationFailure (or as described) and returns NULL.

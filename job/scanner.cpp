@@ -1,5 +1,6 @@
-// The job scanner: reads every file of a job, keeps a record per recognised comment, skips
-// previews and binary sections by their declared sizes, and counts sizes and warnings.
+// The job scanner: reads every file of a job, keeps records of its recognised comments within the
+// job's record budget, skips previews and binary sections by their declared sizes, and counts
+// sizes, comment lines and warnings.
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -120,17 +121,34 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     }
 }
 
-// One line of a file read line by line: n bytes in the line buffer.
+// Within the job's budget every recorded line is kept; past it, only a line whose code is new to
+// its file, the one record of the code that a lookup finds.
+bool KeepsRecord(const Scan& scan, KeywordCode code) {
+    return scan.job->recordMemory < JobRecordBudget || code > HighestKeywordCode ||
+           !scan.entry->tally.held[static_cast<size_t>(code)];
+}
+
+void KeepRecord(const Scan& scan, CommentRecord* record) {
+    if (record->code <= HighestKeywordCode)
+        scan.entry->tally.held.set(static_cast<size_t>(record->code));
+    scan.job->recordMemory += static_cast<int64_t>(sizeof(CommentRecord)) + record->length + 1;
+    ListAddTail(&scan.job->comments, record);
+}
+
+// One line of a file read line by line: n bytes in the line buffer. A line whose record is not
+// kept acts in every other way as a kept one: its code, warnings and section skips are the same.
 FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     KeywordCode code = 0;
     CommentRecord* record = nullptr;
     if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
         code = CodeOfKeyword(scan, keyword);
+        if (code > 0 && code <= HighestKeywordCode)
+            entry->tally.lines[static_cast<size_t>(code)] += 1;
         const char* first = GetToken(&tokenBuffer, 1);
         if (code > 0 && first != nullptr && std::strcmp(first, "(atend)") == 0) {
             code = 0; // the value comes later in the file, and that line is recorded instead
-        } else if (code > 0) {
+        } else if (code > 0 && KeepsRecord(scan, code)) {
             record = NewCommentRecord(lineBuffer, n);
             if (record == nullptr) {
                 std::fprintf(scan.err, "%s; Creating Comment Record\n",
@@ -141,20 +159,18 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             record->code = code;
             record->depth = ListCount(&scan.job->openFiles);
             record->position = entry->countedSize;
-            if (code >= 384) {
-                CountWarning(entry, record);
-                if (JobShowWarnings != 0)
-                    std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
-                                 GetToken(&tokenBuffer, 0));
-            }
+        }
+        if (code >= 384) {
+            CountWarning(entry, record);
+            if (JobShowWarnings != 0)
+                std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
+                             GetToken(&tokenBuffer, 0));
         }
     }
     entry->countedSize = AddSize(entry->countedSize, n);
     const bool done = ActOnCode(scan, code, record);
-    if (record != nullptr) {
-        entry->lastCode = code;
-        ListAddTail(&scan.job->comments, record);
-    }
+    if (code > 0) entry->lastCode = code;
+    if (record != nullptr) KeepRecord(scan, record);
     return done ? FileState::Done : FileState::Reading;
 }
 

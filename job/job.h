@@ -105,9 +105,11 @@ const char* KeywordText(KeywordCode code);
 // fixed table: cheap, whatever the file's size.
 
 // Record memory a job may fill before it keeps only the first record of each code. A record takes
-// its line (at most 256 bytes) and about 50 bytes more, so 16 MiB hold 55,000 to 280,000 records:
-// more than the comments of any real document, and a scan of any file stays well under 64 MB.
-constexpr int64_t JobRecordBudget = int64_t{16} << 20;
+// its line (at most 256 bytes) and about 50 bytes more, so 4 MiB hold 13,000 to 70,000 records:
+// every comment of a document of a few hundred megabytes. A lookup needs only the first record of
+// a code, so more would buy nothing; this way the records of any file take at most about 5 MB of
+// heap, far below 64 MB.
+constexpr int64_t JobRecordBudget = int64_t{4} << 20;
 
 // A file's recognised comment lines by code (a continuation counts under the code it continues).
 struct CommentTally {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = padded_memory_file(&input, &file);
     Handle* handle = handle_open(path.c_str());
     FUZZ_CHECK(handle != nullptr);
-    FUZZ_CHECK(handle_length(handle) == static_cast<int32_t>(file.size()));
+    FUZZ_CHECK(handle_length(handle) == static_cast<int64_t>(file.size()));
 
     size_t pos = 0;
     std::string expected;
@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 5: { // seek from the start, the current position or the end
             int whence = (op >> 3) % 3;
-            int32_t offset = static_cast<int32_t>(op >> 5) * 61 - (whence == 2 ? 200 : 0);
-            int32_t base = whence == 0   ? 0
-                           : whence == 1 ? static_cast<int32_t>(pos)
-                                         : static_cast<int32_t>(file.size());
+            int64_t offset = static_cast<int64_t>(op >> 5) * 61 - (whence == 2 ? 200 : 0);
+            int64_t base = whence == 0   ? 0
+                           : whence == 1 ? static_cast<int64_t>(pos)
+                                         : static_cast<int64_t>(file.size());
             if (base + offset < 0) break; // before the start: the runtime's affair
             FUZZ_CHECK(handle_seek(handle, offset, whence) == 0);
             pos = static_cast<size_t>(base + offset);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 6:
-            FUZZ_CHECK(handle_tell(handle) == static_cast<int32_t>(pos));
+            FUZZ_CHECK(handle_tell(handle) == static_cast<int64_t>(pos));
             break;
         case 7:
             handle_rewind(handle);

@@ -1,7 +1,9 @@
 // Fuzz target: ScanJob over a whole arbitrary file (or standard input), then its listing line
 // and detail report. The scan must account for every byte (the counted size is the file's length
 // for the kinds read by lines), keep only records whose text is the file's line at their
-// position, and destroy cleanly; the printing must survive whatever the records hold.
+// position, count every recorded line by its code and the kept records' memory, and destroy
+// cleanly; the printing must survive whatever the records hold.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +21,7 @@ FILE* null_output() {
 }
 
 void check_job(const Job* job, const FileEntry* entry, const std::string& file) {
-    const auto length = static_cast<int32_t>(file.size());
+    const auto length = static_cast<int64_t>(file.size());
     FUZZ_CHECK(ListCount(&job->openFiles) == 0 && ListCount(&job->finishedFiles) == 1);
     FUZZ_CHECK(entry->stream == nullptr && entry->kind >= 0 && entry->kind <= 11);
     const bool by_lines = entry->kind != 0 && entry->kind != 6 && entry->kind != 7;
@@ -31,6 +33,8 @@ void check_job(const Job* job, const FileEntry* entry, const std::string& file) 
     FUZZ_CHECK(job->printedSize >= 0 && job->printedSize <= entry->countedSize);
     FUZZ_CHECK(job->warningCount == entry->warningCount);
     if (!by_lines) FUZZ_CHECK(ListCount(&job->comments) == 0);
+    std::array<int64_t, HighestKeywordCode + 1> kept{};
+    int64_t memory = 0;
     for (ListNode* node = ListNth(const_cast<OrderedList*>(&job->comments), 0); node;
          node = ListNext(const_cast<OrderedList*>(&job->comments), node)) {
         auto* record = static_cast<CommentRecord*>(node);
@@ -40,6 +44,14 @@ void check_job(const Job* job, const FileEntry* entry, const std::string& file) 
                    record->text[record->length] == 0);
         FUZZ_CHECK(record->position >= 0 && record->position + record->length <= length);
         FUZZ_CHECK(std::memcmp(record->text, file.data() + record->position, record->length) == 0);
+        FUZZ_CHECK(record->code <= HighestKeywordCode && entry->tally.held[record->code]);
+        kept[record->code] += 1;
+        memory += static_cast<int64_t>(sizeof(CommentRecord)) + record->length + 1;
+    }
+    FUZZ_CHECK(job->recordMemory == memory);
+    for (int code = 0; code <= HighestKeywordCode; ++code) {
+        FUZZ_CHECK(entry->tally.held[code] == (kept[code] > 0));
+        FUZZ_CHECK(entry->tally.lines[code] >= kept[code]);
     }
 }
 

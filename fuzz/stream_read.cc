@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Stream* stream = stream_open(path.c_str(), "rb");
     FUZZ_CHECK(stream != nullptr);
     FUZZ_CHECK(stream->class_id == NO_CLASS && stream->class_data == nullptr);
-    FUZZ_CHECK(stream_length(stream) == static_cast<int32_t>(file.size()));
-    const int32_t length = static_cast<int32_t>(file.size());
+    const auto length = static_cast<int64_t>(file.size());
+    FUZZ_CHECK(stream_length(stream) == length);
 
-    int32_t pos = 0;
-    auto left = [&] { return std::max<int32_t>(0, length - pos); };
+    int64_t pos = 0; // positions are 64-bit, as the stream gives them
+    auto left = [&] { return std::max<int64_t>(0, length - pos); };
     for (size_t step = 0; step < file.size() + 1000; ++step) {
         bool scripted = !input.control.exhausted();
         if (!scripted && pos >= length) break;
@@ -58,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             std::unique_ptr<char[]> exact(new char[element * count]);
             int16_t got = stream_read(exact.get(), element, count, stream);
-            FUZZ_CHECK(got == std::min<int32_t>(count, left() / element));
+            FUZZ_CHECK(got == std::min<int64_t>(count, left() / element));
             if (got > 0)
                 FUZZ_CHECK(std::memcmp(exact.get(), file.data() + pos, got * element) == 0);
-            int32_t now = stream_tell(stream); // a partial last element may or may not be taken
+            int64_t now = stream_tell(stream); // a partial last element may or may not be taken
             FUZZ_CHECK(now >= pos + got * element);
-            FUZZ_CHECK(now <= pos + std::min<int32_t>(left(), count * element));
+            FUZZ_CHECK(now <= pos + std::min<int64_t>(left(), count * element));
             pos = now;
             break;
         }
@@ -78,23 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             std::unique_ptr<char[]> exact(new char[n]);
             char* got = stream_gets(exact.get(), n, stream);
-            int32_t want = std::min<int32_t>(n - 1, left());
+            int64_t want = std::min<int64_t>(n - 1, left());
             const char* newline = static_cast<const char*>(
-                want > 0 ? std::memchr(file.data() + pos, '\n', want) : nullptr);
-            if (newline) want = static_cast<int32_t>(newline - (file.data() + pos)) + 1;
+                want > 0 ? std::memchr(file.data() + pos, '\n', static_cast<size_t>(want))
+                         : nullptr);
+            if (newline) want = newline - (file.data() + pos) + 1;
             if (want == 0) {
                 FUZZ_CHECK(got == nullptr);
                 break;
             }
             FUZZ_CHECK(got == exact.get());
-            FUZZ_CHECK(std::memcmp(got, file.data() + pos, want) == 0 && got[want] == '\0');
+            FUZZ_CHECK(std::memcmp(got, file.data() + pos, static_cast<size_t>(want)) == 0 &&
+                       got[want] == '\0');
             pos += want;
             break;
         }
         case 3: { // seek, within the file or past its end
             int16_t whence = (op >> 3) % 4;
-            int32_t offset = static_cast<int32_t>(op >> 5) * 97 - (whence == 2 ? 300 : 0);
-            int32_t base = whence == 0 ? 0 : whence == 1 ? pos : length;
+            int64_t offset = static_cast<int64_t>(op >> 5) * 97 - (whence == 2 ? 300 : 0);
+            int64_t base = whence == 0 ? 0 : whence == 1 ? pos : length;
             int16_t result = stream_seek(stream, offset, whence);
             if (whence == 3 || base + offset < 0) {
                 FUZZ_CHECK(result != 0); // no such origin, or before the start
@@ -122,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (op & 8) {
                 std::unique_ptr<char[]> exact(new char[256]);
                 int32_t got = handle_read(exact.get(), 1, 256, stream->handle);
-                FUZZ_CHECK(got == std::min<int32_t>(256, left()));
+                FUZZ_CHECK(got == std::min<int64_t>(256, left()));
                 if (got > 0) FUZZ_CHECK(std::memcmp(exact.get(), file.data() + pos, got) == 0);
                 pos += got;
             } else {

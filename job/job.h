@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +90,7 @@ extern const std::array<KeywordEntry, 83> AdscKeywords;      // codes 1 to 84, n
 extern const std::array<KeywordEntry, 14> QueryKeywords;     // codes 128 to 142, no 133
 extern const std::array<KeywordEntry, 7> OpiKeywords;        // codes 256 to 262
 extern const std::array<KeywordEntry, 41> ExtensionKeywords; // codes 384 to 424
+constexpr KeywordCode HighestKeywordCode = 424;
 
 // The code of a keyword text: -1 for NULL, -2 when it is in no table.
 KeywordCode KeywordCodeOf(const char* text);
@@ -96,6 +98,27 @@ KeywordCode KeywordCodeOf(const char* text);
 const char* KeywordText(KeywordCode code);
 
 // ---- Records of a job ----
+//
+// What a job keeps of a file's recognised comment lines: while its comment records take less
+// than JobRecordBudget, a record of every line, in reading order; past that, a record only of a
+// line whose code its file holds no record of yet. The first record of each code in each file is
+// therefore always kept, which is all a lookup by code ever finds, and no input makes the
+// records grow without bound (at most one more per code and file past the budget). Beside the
+// records, each file counts its recognised lines per code, kept as records or not, in a small
+// fixed table: cheap, whatever the file's size.
+
+// Record memory a job may fill before it keeps only the first record of each code. A record takes
+// its line (at most 256 bytes) and about 50 bytes more, so 4 MiB hold 13,000 to 70,000 records:
+// every comment of a document of a few hundred megabytes. A lookup needs only the first record of
+// a code, so more would buy nothing; this way the records of any file take at most about 5 MB of
+// heap, far below 64 MB.
+constexpr int64_t JobRecordBudget = int64_t{4} << 20;
+
+// A file's recognised comment lines by code (a continuation counts under the code it continues).
+struct CommentTally {
+    std::bitset<HighestKeywordCode + 1> held;          // codes with a kept record of the file
+    std::array<int64_t, HighestKeywordCode + 1> lines; // lines seen, "(atend)" ones included
+};
 
 struct FileEntry : ListNode {
     char* name;    // own copy of the path; NULL when the copy could not be made
@@ -105,9 +128,11 @@ struct FileEntry : ListNode {
     uint16_t id;           // from the run-wide file id counter: 1, 2, 3 ...
     Stream* stream;        // owned; NULL once the file is finished
     char* fontName;        // own copy, or NULL
-    int32_t countedSize;   // bytes counted by the scanner
-    KeywordCode lastCode;  // code of the last record kept for this file, 0 when none
+    int64_t countedSize;   // bytes counted by the scanner
+    KeywordCode lastCode;  // code of the file's last comment recorded (or, past the budget, not
+                           // kept); 0 when none
     uint16_t warningCount; // warnings counted while reading this file
+    CommentTally tally;
 };
 
 // One recognised comment line; the text lives in the same allocation, just after the record.
@@ -116,7 +141,7 @@ struct CommentRecord : ListNode {
     uint16_t warningCount; // warnings raised by this line
     uint16_t depth;        // open files when the line was read
     KeywordCode code;
-    int32_t position; // offset of the line in its file
+    int64_t position; // offset of the line in its file
     int16_t length;   // bytes in text, NUL not counted
     char* text;       // the whole line as read, then a NUL
 };
@@ -128,11 +153,12 @@ struct Job {
     int16_t checkDuplicates;   // non-zero: a finished file is not read again
     int16_t nestingLimit;      // most files open at once
     uint16_t warningCount;     // sum over the finished files
-    int32_t printedSize;       // sum of countedSize of finished files, less skipped preview lines
+    int64_t printedSize;       // sum of countedSize of finished files, less skipped preview lines
     uint16_t maxDepth;         // most open files seen when a file's first line was read
     uint16_t distinctFiles;    // different file names added
     int32_t openedAt;          // seconds since 1970
     int32_t scannedAt;         // end of the scan; openedAt until then
+    int64_t recordMemory;      // bytes of the kept comment records, their lines included
 };
 
 // Each fails with MemoryAllocationFailure (or as described) and returns NULL.

@@ -5,6 +5,7 @@
 
 #include "job/job.h"
 #include "job/record_memory.h"
+#include "job/size_count.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ FileEntry* AddFileToJob(Job* job, const char* path) {
     FileEntry* finished = FindFileNamed(&job->finishedFiles, path);
     if (job->checkDuplicates != 0 && finished != nullptr) {
         SetJobError(NoError);
-        job->printedSize += finished->countedSize;
+        job->printedSize = AddSize(job->printedSize, finished->countedSize);
         return nullptr;
     }
     Stream* stream = JobStdinByName != 0 ? ps_open(path) : ps_open_file(path);

@@ -1,11 +1,13 @@
-// The job scanner: reads every file of a job, keeps a record per recognised comment, skips
-// previews and binary sections by their declared sizes, and counts sizes and warnings.
+// The job scanner: reads every file of a job, keeps records of its recognised comments within the
+// job's record budget, skips previews and binary sections by their declared sizes, and counts
+// sizes, comment lines and warnings.
 #include <cstring>
 #include <ctime>
 #include <limits>
 
 #include "job/job.h"
 #include "job/record_memory.h"
+#include "job/size_count.h"
 
 namespace {
 
@@ -23,23 +25,18 @@ struct Scan {
 
 // Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
 // Saturates at the limit instead of wrapping, so a huge count never turns small or negative.
-int32_t DecimalValue(const char* text, int32_t limit) {
+int64_t DecimalValue(const char* text, int64_t limit) {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
            *text == '\r')
         ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value <= limit) value = value * 10 + (*text - '0');
-    if (value > limit) value = limit;
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
-// Sizes are 32-bit: past 2 GiB they wrap as 32-bit counters do, without the undefined behaviour
-// of a signed overflow.
-int32_t AddSize(int32_t size, int32_t bytes) {
-    return static_cast<int32_t>(static_cast<uint32_t>(size) + static_cast<uint32_t>(bytes));
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        const int digit = *text - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return negative ? -value : value;
 }
 
 void CountWarning(FileEntry* entry, CommentRecord* record) {
@@ -64,9 +61,9 @@ void SkipPreview(const Scan& scan, int16_t lines) {
 }
 
 // Binary data is read straight from the handle, continuing where the last line read stopped.
-void SkipBinary(const Scan& scan, int32_t bytes) {
+void SkipBinary(const Scan& scan, int64_t bytes) {
     while (bytes > 0) {
-        const int32_t want = bytes < lineCapacity ? bytes : lineCapacity;
+        const auto want = static_cast<int32_t>(bytes < lineCapacity ? bytes : lineCapacity);
         const int32_t m = handle_read(lineBuffer, 1, want, scan.entry->stream->handle);
         if (m <= 0) return;
         scan.entry->countedSize = AddSize(scan.entry->countedSize, m);
@@ -107,7 +104,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         return true;
     case 39:
         if (const char* bytes = GetToken(&tokenBuffer, 1))
-            SkipBinary(scan, DecimalValue(bytes, INT32_MAX));
+            SkipBinary(scan, DecimalValue(bytes, std::numeric_limits<int64_t>::max()));
         else
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;
@@ -124,17 +121,34 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     }
 }
 
-// One line of a file read line by line: n bytes in the line buffer.
+// Within the job's budget every recorded line is kept; past it, only a line whose code is new to
+// its file, the one record of the code that a lookup finds.
+bool KeepsRecord(const Scan& scan, KeywordCode code) {
+    return scan.job->recordMemory < JobRecordBudget || code > HighestKeywordCode ||
+           !scan.entry->tally.held[static_cast<size_t>(code)];
+}
+
+void KeepRecord(const Scan& scan, CommentRecord* record) {
+    if (record->code <= HighestKeywordCode)
+        scan.entry->tally.held.set(static_cast<size_t>(record->code));
+    scan.job->recordMemory += static_cast<int64_t>(sizeof(CommentRecord)) + record->length + 1;
+    ListAddTail(&scan.job->comments, record);
+}
+
+// One line of a file read line by line: n bytes in the line buffer. A line whose record is not
+// kept acts in every other way as a kept one: its code, warnings and section skips are the same.
 FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     KeywordCode code = 0;
     CommentRecord* record = nullptr;
     if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
         code = CodeOfKeyword(scan, keyword);
+        if (code > 0 && code <= HighestKeywordCode)
+            entry->tally.lines[static_cast<size_t>(code)] += 1;
         const char* first = GetToken(&tokenBuffer, 1);
         if (code > 0 && first != nullptr && std::strcmp(first, "(atend)") == 0) {
             code = 0; // the value comes later in the file, and that line is recorded instead
-        } else if (code > 0) {
+        } else if (code > 0 && KeepsRecord(scan, code)) {
             record = NewCommentRecord(lineBuffer, n);
             if (record == nullptr) {
                 std::fprintf(scan.err, "%s; Creating Comment Record\n",
@@ -145,20 +159,18 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             record->code = code;
             record->depth = ListCount(&scan.job->openFiles);
             record->position = entry->countedSize;
-            if (code >= 384) {
-                CountWarning(entry, record);
-                if (JobShowWarnings != 0)
-                    std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
-                                 GetToken(&tokenBuffer, 0));
-            }
+        }
+        if (code >= 384) {
+            CountWarning(entry, record);
+            if (JobShowWarnings != 0)
+                std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
+                             GetToken(&tokenBuffer, 0));
         }
     }
     entry->countedSize = AddSize(entry->countedSize, n);
     const bool done = ActOnCode(scan, code, record);
-    if (record != nullptr) {
-        entry->lastCode = code;
-        ListAddTail(&scan.job->comments, record);
-    }
+    if (code > 0) entry->lastCode = code;
+    if (record != nullptr) KeepRecord(scan, record);
     return done ? FileState::Done : FileState::Reading;
 }
 
@@ -175,7 +187,8 @@ void SizeWholeFile(const Scan& scan, int16_t n) {
             entry->countedSize = AddSize(entry->countedSize, m);
     } else if (entry->kind == 7) {
         // The font stream shows every byte as two hexadecimal digits.
-        entry->countedSize = static_cast<int32_t>(2 * int64_t{stream_length(entry->stream)});
+        const int64_t length = stream_length(entry->stream);
+        entry->countedSize = AddSize(length, length);
     }
 }
 

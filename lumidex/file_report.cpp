@@ -1,5 +1,6 @@
 // The detail report of a scanned file: name, type, the lines of its kind, the values of its
 // Title, For, Creator, CreationDate and Pages comments, and its printed length.
+#include <cinttypes>
 #include <cstring>
 
 #include "lumidex/comment_value.h"
@@ -71,7 +72,7 @@ void PrintFileReportTo(FILE* out, const Job* job, bool mask) {
     for (const ReportedComment& comment : reportedComments)
         if (const char* value = CommentValue(FindCommentRecord(job, comment.code, entry)))
             std::fprintf(out, comment.format, Displayed(value, mask, shown));
-    std::fprintf(out, "FileLength  : %ld\n", static_cast<long>(job->printedSize));
+    std::fprintf(out, "FileLength  : %" PRId64 "\n", job->printedSize);
     std::fputs("\n", out);
 }
 

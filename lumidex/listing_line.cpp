@@ -1,4 +1,5 @@
 // The listing line of one file: flags, version, counted size, marker, base name, description.
+#include <cinttypes>
 #include <cstring>
 
 #include "lumidex/comment_value.h"
@@ -56,7 +57,7 @@ int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bo
         std::fprintf(out, "%d.%d", entry->major, entry->minor);
     else
         std::fputs("?.?", out);
-    std::fprintf(out, " %8ld", static_cast<long>(entry->countedSize));
+    std::fprintf(out, " %8" PRId64, entry->countedSize);
     // The marker column: the job library counts no second kind of problem, so no file is
     // marked with "@ ".
     std::fputs("  ", out);

@@ -47,7 +47,7 @@ LineVerdict examine_packed_line(FontStreamState* state, const unsigned char* lin
 
 // Looks through the raw bytes after the first segment header, cut at CR, LF or 256 bytes.
 const char* lookup_packed(FontStreamState* state, Handle* handle) {
-    int32_t resume = handle_tell(handle);
+    int64_t resume = handle_tell(handle);
     handle_rewind(handle);
     std::array<unsigned char, LINE_SIZE> line;
     const char* found = nullptr;

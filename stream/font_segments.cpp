@@ -46,10 +46,9 @@ uint8_t font_read_segment_header(Stream* stream) {
     if (host_is_big_endian()) length = swap32(length);
     state->seg_type = static_cast<uint8_t>(type);
     state->seg_length = length;
-    // A length beyond what 32-bit positions reach simply runs into the end of the file.
-    state->remaining = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
-    int64_t next = static_cast<int64_t>(handle_tell(handle)) + length;
-    state->next_header_pos = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
+    // A length beyond the end of the file simply runs into that end.
+    state->remaining = length;
+    state->next_header_pos = handle_tell(handle) + length;
     return state->seg_type;
 }
 

@@ -15,9 +15,9 @@ struct FontStreamState {
     FileKind kind = 0;
     int16_t major = -1;
     int16_t minor = -1;
-    int32_t header_pos = 0;
-    int32_t next_header_pos = 0;
-    int32_t remaining = 0;
+    int64_t header_pos = 0; // file positions, 64-bit like every position of the stream layer
+    int64_t next_header_pos = 0;
+    int64_t remaining = 0;
     std::unique_ptr<char[]> font_name;
     uint8_t marker = 0;
     uint8_t seg_type = 0;

@@ -13,7 +13,7 @@ namespace {
 
 // The first line of the first text segment must be a font header; reads its version.
 bool read_font_header(Stream* stream, FontStreamState* state) {
-    int32_t data_start = stream_tell(stream);
+    int64_t data_start = stream_tell(stream);
     std::array<unsigned char, 128> line;
     int16_t size = fetch_line(line.data(), 1, static_cast<int16_t>(line.size()), stream->handle);
     constexpr int16_t prefix = 15;

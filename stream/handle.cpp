@@ -195,17 +195,21 @@ bool handle_error(const Handle* handle) {
     return handle->failed;
 }
 
-int handle_seek(Handle* handle, int32_t offset, int whence) {
+int handle_seek(Handle* handle, int64_t offset, int whence) {
     if (!handle->seekable) return -1;
-    int64_t target;
+    int64_t base;
     if (whence == 0)
-        target = offset;
+        base = 0;
     else if (whence == 1)
-        target = handle->data_start + handle->pos - 1 + offset;
-    else if (whence == 2)
-        target = file_size(handle) < 0 ? -1 : file_size(handle) + offset;
+        base = handle->data_start + handle->pos - 1;
+    else if (whence == 2 && file_size(handle) >= 0)
+        base = file_size(handle);
     else
         return -1;
+    // An offset that no file could reach fails rather than overflow.
+    if ((offset > 0 && base > INT64_MAX - offset) || (offset < 0 && base < INT64_MIN - offset))
+        return -1;
+    const int64_t target = base + offset;
     if (target < 0) return -1;
     if (!handle->altered && target >= handle->data_start &&
         target <= handle->data_start + handle->end - 1) {
@@ -220,10 +224,9 @@ int handle_seek(Handle* handle, int32_t offset, int whence) {
     return 0;
 }
 
-int32_t handle_tell(const Handle* handle) {
+int64_t handle_tell(const Handle* handle) {
     int64_t position = handle->data_start + handle->pos - 1;
-    if (!handle->seekable || position < 0 || position > INT32_MAX) return -1;
-    return static_cast<int32_t>(position);
+    return handle->seekable && position >= 0 ? position : -1;
 }
 
 void handle_rewind(Handle* handle) {
@@ -232,9 +235,8 @@ void handle_rewind(Handle* handle) {
     handle->failed = false;
 }
 
-int32_t handle_length(const Handle* handle) {
-    int64_t size = file_size(handle);
-    return size >= 0 && size <= INT32_MAX ? static_cast<int32_t>(size) : -1;
+int64_t handle_length(const Handle* handle) {
+    return file_size(handle);
 }
 
 int handle_close(Handle* handle) {

@@ -53,12 +53,12 @@ int16_t stream_write(const void* buffer, int16_t size, int16_t count, Stream* st
     return static_cast<int16_t>(handle_write(buffer, size, count, stream->handle));
 }
 
-int16_t stream_seek(Stream* stream, int32_t offset, int16_t whence) {
+int16_t stream_seek(Stream* stream, int64_t offset, int16_t whence) {
     if (stream == nullptr || stream->handle == nullptr) return -1;
     return static_cast<int16_t>(handle_seek(stream->handle, offset, whence));
 }
 
-int32_t stream_length(Stream* stream) {
+int64_t stream_length(Stream* stream) {
     if (stream == nullptr) // callers must not pass one; a guard costs nothing
         return -1;
     if (stream->length != nullptr) return stream->length(stream);
@@ -66,7 +66,7 @@ int32_t stream_length(Stream* stream) {
     return handle_length(stream->handle);
 }
 
-int32_t stream_tell(Stream* stream) {
+int64_t stream_tell(Stream* stream) {
     if (stream == nullptr) return -1;
     if (stream->tell != nullptr) return stream->tell(stream);
     if (stream->handle == nullptr) return -1;

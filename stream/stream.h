@@ -25,10 +25,11 @@ char* handle_gets(char* buffer, int32_t n, Handle* handle);
 int handle_flush(Handle* handle); // nothing is ever pending to write: 0
 bool handle_eof(const Handle* handle);
 bool handle_error(const Handle* handle);
-int handle_seek(Handle* handle, int32_t offset, int whence); // 0 ok; clears end of file
-int32_t handle_tell(const Handle* handle);   // -1 on a pipe, or past what 32 bits hold
+// Positions and lengths are 64-bit: files of 2 GiB and more are ordinary.
+int handle_seek(Handle* handle, int64_t offset, int whence); // 0 ok; clears end of file
+int64_t handle_tell(const Handle* handle);                   // -1 on a pipe
 void handle_rewind(Handle* handle);          // to offset 0, clearing end of file and error
-int32_t handle_length(const Handle* handle); // of the regular file behind it, else -1
+int64_t handle_length(const Handle* handle); // of the regular file behind it, else -1
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
 bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
 
@@ -39,8 +40,8 @@ using StreamReadFn = int16_t (*)(void* buffer, int16_t size, int16_t count, Stre
 using StreamGetsFn = char* (*)(char* buffer, int16_t n, Stream* stream);
 using StreamWriteFn = int16_t (*)(const void* buffer, int16_t size, int16_t count, Stream* stream);
 using StreamCloseFn = int16_t (*)(Stream* stream);
-using StreamTellFn = int32_t (*)(Stream* stream);
-using StreamLengthFn = int32_t (*)(Stream* stream);
+using StreamTellFn = int64_t (*)(Stream* stream);
+using StreamLengthFn = int64_t (*)(Stream* stream);
 
 struct Stream {
     Handle* handle;
@@ -64,9 +65,9 @@ Stream* stream_open(const char* path, const char* mode);
 int16_t stream_read(void* buffer, int16_t size, int16_t count, Stream* stream);
 char* stream_gets(char* buffer, int16_t n, Stream* stream);
 int16_t stream_write(const void* buffer, int16_t size, int16_t count, Stream* stream);
-int16_t stream_seek(Stream* stream, int32_t offset, int16_t whence);
-int32_t stream_length(Stream* stream);
-int32_t stream_tell(Stream* stream);
+int16_t stream_seek(Stream* stream, int64_t offset, int16_t whence);
+int64_t stream_length(Stream* stream);
+int64_t stream_tell(Stream* stream);
 int16_t stream_flush(Stream* stream);
 int16_t stream_close(Stream* stream);
 

@@ -2,6 +2,7 @@
 // that the scan is observable, and the peak resident memory of the process.
 #include <sys/resource.h>
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "job/job.h"
@@ -14,10 +15,12 @@ int main(int argc, char** argv) {
     Job* job = ScanJob(argv[1]);
     if (job == nullptr) return 1;
     auto* file = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));
-    std::printf("records %u, warnings %u, counted size %ld, printed size %ld\n",
-                static_cast<unsigned>(ListCount(&job->comments)),
-                static_cast<unsigned>(job->warningCount), static_cast<long>(file->countedSize),
-                static_cast<long>(job->printedSize));
+    long records = 0; // the list's own 16-bit count wraps on a large file
+    for (ListNode* node = ListNth(&job->comments, 0); node; node = ListNext(&job->comments, node))
+        ++records;
+    std::printf("records %ld, warnings %u, counted size %" PRId64 ", printed size %" PRId64 "\n",
+                records, static_cast<unsigned>(job->warningCount), file->countedSize,
+                job->printedSize);
     DestroyJob(job);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

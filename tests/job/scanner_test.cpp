@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -186,10 +187,14 @@ TEST_F(ScanJobTest, BinaryCountsThatSkipNothing) {
 }
 
 TEST_F(ScanJobTest, BinaryCountBeyondTheFileEndsTheFile) {
-    const std::string text = "%!\n%%BeginBinary: 99999999999\n" + BinaryData(600);
-    Scanned scan(Write(text));
-    EXPECT_EQ(scan.Codes(), (Codes{39}));
-    EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size()));
+    // The second count is past what 64 bits hold: it saturates rather than overflow.
+    for (const char* count : {"99999999999", "999999999999999999999999999999"}) {
+        const std::string text =
+            "%!\n%%BeginBinary: " + std::string(count) + "\n" + BinaryData(600);
+        Scanned scan(Write(text));
+        EXPECT_EQ(scan.Codes(), (Codes{39})) << count;
+        EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size())) << count;
+    }
 }
 
 TEST_F(ScanJobTest, AtendIsRecordedWhereTheValueComes) {
@@ -222,6 +227,47 @@ TEST_F(ScanJobTest, ContinuationActsLikeTheCommentItContinues) {
     Scanned scan(Write(head + "ABCD%%+ 3\nxyz%%EndBinary\n"));
     EXPECT_EQ(scan.Codes(), (Codes{39, 39, 41}));
     EXPECT_EQ(scan.Records()[2]->position, static_cast<int32_t>(head.size() + 4 + 6 + 3));
+}
+
+// Past the job's record budget a line is kept only when its code is new to its file, so the first
+// record of every code, the one a lookup finds, is always there; every line is still counted.
+TEST_F(ScanJobTest, PastTheRecordBudgetOnlyNewCodesAreKept) {
+    const std::string pages = "%%Pages: 1\n";
+    const auto repeats = static_cast<int>(JobRecordBudget / (sizeof(CommentRecord) + 12)) + 1000;
+    const std::string head = "%!PS-Adobe-2.0\n%%Pages: (atend)\n";
+    std::string text = head;
+    for (int i = 0; i < repeats; ++i)
+        text += pages;
+    const std::string late = "%%DocumentFonts: Times\n%%+ Helvetica\n%%+ Courier\n"
+                             "%%Title: Late\n%%Pages: 2\n";
+    text += late;
+    Scanned scan(Write(text));
+    ASSERT_NE(scan.job, nullptr);
+    const FileEntry* file = scan.File();
+    EXPECT_EQ(file->countedSize, static_cast<int64_t>(text.size()));
+    EXPECT_LT(scan.Records().size(), static_cast<size_t>(repeats));
+    // One record may pass the budget, then only the two codes that come late are kept.
+    EXPECT_LE(scan.job->recordMemory, JobRecordBudget + 3 * (sizeof(CommentRecord) + 256));
+    std::map<int, const CommentRecord*> first;
+    for (const CommentRecord* record : scan.Records()) {
+        first.emplace(record->code, record);
+        ASSERT_EQ(text.compare(static_cast<size_t>(record->position),
+                               static_cast<size_t>(record->length), record->text),
+                  0);
+    }
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[8]->position, static_cast<int64_t>(head.size()));
+    EXPECT_EQ(std::string(first[12]->text), "%%DocumentFonts: Times\n");
+    EXPECT_EQ(std::string(first[1]->text), "%%Title: Late\n");
+    EXPECT_EQ(first[1]->position, static_cast<int64_t>(text.size() - 14 - 11));
+    // Continuations whose record was not kept still continue the DocumentFonts comment.
+    EXPECT_EQ(file->warningCount, 1);
+    EXPECT_EQ(file->lastCode, 8);
+    EXPECT_EQ(file->tally.lines[8], repeats + 2); // "(atend)" included
+    EXPECT_EQ(file->tally.lines[12], 3);
+    EXPECT_EQ(file->tally.lines[1], 1);
+    EXPECT_EQ(file->tally.lines[423], 1);
+    EXPECT_EQ(file->tally.lines[2], 0);
 }
 
 TEST_F(ScanJobTest, ExitServerJobCarryingAFont) {

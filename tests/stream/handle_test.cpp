@@ -7,6 +7,7 @@
 
 #include "stream/stream.h"
 #include "test_files.h"
+#include "tests/common/sparse_file.h"
 
 namespace {
 
@@ -102,6 +103,33 @@ TEST(Handle, SeekTellLengthAndRewind) {
     EXPECT_EQ(handle_tell(handle), 0);
     EXPECT_EQ(handle_getc(handle), static_cast<unsigned char>(bytes[0]));
     handle_close(handle);
+}
+
+// Positions and lengths past 2 GiB and 4 GiB, on a real sparse file of 5 GiB.
+TEST(Handle, PositionsAndLengthBeyondThirtyTwoBits) {
+    const std::string path = write_temp_file("");
+    if (!WriteSparseFile(path, "head", 5 * GiB, "tail")) GTEST_SKIP() << NoSparseFiles("/tmp");
+    Stream* stream = stream_open(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    Handle* handle = stream->handle;
+    EXPECT_EQ(handle_length(handle), 5 * GiB);
+    EXPECT_EQ(stream_length(stream), 5 * GiB);
+    EXPECT_EQ(stream_seek(stream, 4 * GiB + 3, 0), 0);
+    EXPECT_EQ(stream_tell(stream), 4 * GiB + 3);
+    EXPECT_EQ(handle_getc(handle), 0); // inside the hole
+    EXPECT_EQ(handle_seek(handle, -4, 2), 0);
+    EXPECT_EQ(handle_tell(handle), 5 * GiB - 4);
+    char tail[5] = {};
+    EXPECT_EQ(handle_read(tail, 1, 4, handle), 4);
+    EXPECT_STREQ(tail, "tail");
+    EXPECT_EQ(handle_seek(handle, -3 * GiB, 1), 0);
+    EXPECT_EQ(stream_tell(stream), 2 * GiB);
+    // Offsets that no file reaches fail, without an overflow.
+    EXPECT_NE(handle_seek(handle, INT64_MAX, 1), 0);
+    EXPECT_NE(handle_seek(handle, INT64_MIN, 2), 0);
+    EXPECT_EQ(stream_tell(stream), 2 * GiB);
+    EXPECT_EQ(stream_close(stream), 0);
+    unlink(path.c_str());
 }
 
 TEST(Handle, GetsStopsAfterNewlineOrAtTheLimit) {

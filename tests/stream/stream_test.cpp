@@ -100,10 +100,10 @@ int16_t fake_write(const void*, int16_t size, int16_t count, Stream* stream) {
     seen = {nullptr, size, count, stream, seen.calls + 1};
     return 66;
 }
-int32_t fake_tell(Stream*) {
+int64_t fake_tell(Stream*) {
     return 123456;
 }
-int32_t fake_length(Stream*) {
+int64_t fake_length(Stream*) {
     return 654321;
 }
 int16_t fake_close(Stream* stream) {

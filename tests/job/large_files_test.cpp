@@ -1,0 +1,46 @@
+// The scanner over real sparse files past 2 GiB: a binary section of 3 GiB is skipped by its
+// byte count, and the sizes and positions after it are the file's own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "job/job.h"
+#include "job_fixtures.h"
+#include "tests/common/sparse_file.h"
+
+namespace {
+
+class ScannerLargeFiles : public JobSettingsTest {};
+
+TEST_F(ScannerLargeFiles, BinarySectionOfThreeGibibytesIsSkipped) {
+    FixtureFolder folder;
+    const std::string head = "%!PS-Adobe-3.0\n%%Title: Big\n%%BeginBinary: 3221225472\n";
+    const std::string dataEnd = "\n%%For: inside the binary\n"; // must not be recorded
+    const std::string after = "%%EndBinary\n%%Trailer\n%%Pages: 1\n";
+    const int64_t afterData = static_cast<int64_t>(head.size()) + 3 * GiB;
+    const int64_t size = afterData + static_cast<int64_t>(after.size());
+    const std::string path = folder.Path("binary.ps");
+    if (!WriteSparseFile(path, head, size, dataEnd + after))
+        GTEST_SKIP() << NoSparseFiles(folder.Path(""));
+
+    Job* job = ScanJob(path.c_str());
+    ASSERT_NE(job, nullptr);
+    auto* file = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));
+    EXPECT_EQ(file->kind, 2);
+    EXPECT_EQ(file->countedSize, size);
+    EXPECT_EQ(job->printedSize, size);
+    std::vector<int> codes;
+    std::vector<int64_t> positions;
+    for (ListNode* n = ListNth(&job->comments, 0); n; n = ListNext(&job->comments, n)) {
+        codes.push_back(static_cast<CommentRecord*>(n)->code);
+        positions.push_back(static_cast<CommentRecord*>(n)->position);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{1, 39, 41, 83, 8}));
+    ASSERT_EQ(positions.size(), 5u);
+    EXPECT_EQ(positions[2], afterData);
+    EXPECT_EQ(positions[4], size - 11);
+    DestroyJob(job);
+}
+
+} // namespace

@@ -2,12 +2,7 @@
 # share/man/man1, and `cpack` in the build folder makes one .deb holding both.
 include(GNUInstallDirs)
 
-# The program targets come from lumidex/ and dotwell/; the rules still configure without them.
-foreach(tool lumidex dotwell)
-    if(TARGET ${tool})
-        install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endif()
-endforeach()
+install(TARGETS lumidex dotwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian packages carry them (gzip -9n: no name and
 # no time stamp, so the same page gives the same bytes); plain where gzip is missing.
@@ -29,11 +24,8 @@ foreach(page lumidex.1 dotwell.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${pstools_man_pages})
 # A build of only the programs (as scripts/demo makes) still installs and packages whole.
-foreach(tool lumidex dotwell)
-    if(TARGET ${tool})
-        add_dependencies(${tool} man_pages)
-    endif()
-endforeach()
+add_dependencies(lumidex man_pages)
+add_dependencies(dotwell man_pages)
 install(FILES ${pstools_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)

@@ -7,7 +7,7 @@
 
 #include "job/job.h"
 #include "job_fixtures.h"
-#include "tests/common/sparse_file.h"
+#include "support/sparse_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run_lumidex.h"
-#include "tests/common/sparse_file.h"
+#include "support/sparse_file.h"
 
 namespace {
 

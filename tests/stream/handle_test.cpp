@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "stream/stream.h"
+#include "support/sparse_file.h"
 #include "test_files.h"
-#include "tests/common/sparse_file.h"
 
 namespace {
 

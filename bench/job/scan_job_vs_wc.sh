@@ -16,20 +16,9 @@ trap 'rm -rf "$work"' EXIT
 python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
 cat "$work/big.ps" >/dev/null # into the page cache before the first round
 
-# Seconds of wall time the command takes (EPOCHREALTIME has microseconds).
-seconds() {
-    local start=$EPOCHREALTIME
-    "$@" >/dev/null
-    local end=$EPOCHREALTIME
-    python3 -c "print(f'{$end - $start:.6f}')"
-}
-t_scan=() t_wc=()
-for ((i = 0; i < rounds; i++)); do
-    t_scan+=("$(seconds "$scan" "$work/big.ps")")
-    t_wc+=("$(seconds wc -l "$work/big.ps")")
-done
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ms=$(median "${t_scan[@]}") mw=$(median "${t_wc[@]}")
+source "$root/bench/tools/timing.sh"
+medians "$rounds" "$scan $work/big.ps" "wc -l $work/big.ps" || exit 2
+ms=${BENCH_MEDIANS[0]} mw=${BENCH_MEDIANS[1]}
 
 report=$("$scan" "$work/big.ps")
 peak_kb=$(sed -n 's/^peak memory \([0-9]*\) kB$/\1/p' <<<"$report")

@@ -17,12 +17,10 @@ python3 "$here/make_ps_folder.py" "$work/files20k" --files 20000
 python3 "$here/make_ps_folder.py" "$work/files2k" --files 2000
 python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
 
-# Mean seconds of each command, in the order given, from one side-by-side hyperfine run.
+source "$root/bench/tools/timing.sh"
+# Median seconds of each command, in the order given, run side by side after one warm-up round.
 means() {
-    hyperfine --style none --warmup 1 --runs "${RUNS:-3}" --export-json "$work/times.json" "$@" \
-        >/dev/null
-    python3 -c 'import json,sys; print(" ".join(str(r["mean"]) for r in json.load(open(sys.argv[1]))["results"]))' \
-        "$work/times.json"
+    medians 1 "$@" && medians "${RUNS:-3}" "$@" && echo "${BENCH_MEDIANS[*]}"
 }
 ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
 

@@ -14,23 +14,21 @@ floor=$build/bench/stream/line_floor
 for tool in "$reader" "$floor"; do
     [[ -x $tool ]] || { echo "no $tool: build read_lines_file and line_floor first" >&2; exit 2; }
 done
-command -v hyperfine >/dev/null || { echo "hyperfine not found: install Debian package hyperfine" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/stream-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
 cat "$work/big.ps" >/dev/null # into the page cache before the first run
 
-hyperfine --style none --shell=none --warmup 3 --runs "$runs" --export-json "$work/times.json" \
-    "$reader $work/big.ps" "wc -l $work/big.ps" "$floor $work/big.ps" >"$work/hyperfine.log" 2>&1 ||
-    { cat "$work/hyperfine.log" >&2; exit 2; }
+source "$root/bench/tools/timing.sh"
+medians 3 "$reader $work/big.ps" "wc -l $work/big.ps" "$floor $work/big.ps" || exit 2 # warm-up
+medians "$runs" "$reader $work/big.ps" "wc -l $work/big.ps" "$floor $work/big.ps" || exit 2
 
-python3 - "$work/times.json" "$("$reader" "$work/big.ps")" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-reader, wc, floor = (r["median"] for r in runs)
+python3 - "${BENCH_MEDIANS[@]}" "$runs" "$("$reader" "$work/big.ps")" <<'PY'
+import sys
+reader, wc, floor = map(float, sys.argv[1:4])
 ratio = reader / wc
-print(f"200 MB document, {sys.argv[2]}; median of {len(runs[0]['times'])} runs each")
+print(f"200 MB document, {sys.argv[5]}; median of {sys.argv[4]} runs each")
 print(f"  stream_read on a PostScript stream {reader * 1000:7.1f} ms")
 print(f"  wc -l                              {wc * 1000:7.1f} ms")
 print(f"  read + memchr per line (context)   {floor * 1000:7.1f} ms   = {floor / wc:.2f} x wc -l")

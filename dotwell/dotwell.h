@@ -96,6 +96,7 @@ inline bool line_screen_in_range(int16_t frequency) {
 using TextBlock = std::span<const std::string_view>;
 extern const TextBlock usage_text;
 extern const TextBlock help_text;
+extern const TextBlock long_help_text; // --help, on the standard output
 extern const TextBlock head_comment;
 extern const TextBlock timing_prologue;
 extern const std::string_view version_line;

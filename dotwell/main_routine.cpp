@@ -209,7 +209,7 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         return 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        show_text(platform::standard_output, usage_text);
+        show_text(platform::standard_output, long_help_text);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

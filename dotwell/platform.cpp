@@ -197,8 +197,9 @@ int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now) {
     if (st.st_uid != owner || st.st_gid != group) {
         if (::fchown(fd, owner, group) != 0) {
             refused = errno;
-            // A user may still give the file a group of its own.
-            if (st.st_gid != group) ::fchown(fd, static_cast<uid_t>(-1), group);
+            // A user may still give the file a group of its own; if not, the group stays too.
+            if (st.st_gid != group && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+            }
         }
         if (::fstat(fd, &st) != 0) return errno;
     }

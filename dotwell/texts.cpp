@@ -1,5 +1,5 @@
-// The fixed texts: usage and help (shown on the error output), and the head comment that opens
-// every rewritten file.
+// The fixed texts: usage and help (shown on the error output), the long help of --help, and the
+// head comment that opens every rewritten file.
 #include "dotwell/dotwell.h"
 
 #include <array>
@@ -74,6 +74,33 @@ constexpr auto help_lines =
     join(join(help_opening, contact_block), std::array<std::string_view, 1>{" "});
 static_assert(usage_lines.size() == 21 && help_lines.size() == 22);
 
+// Our own text for --help: the options in today's terms, and what a user should know before
+// the first rewrite.
+constexpr std::array<std::string_view, 22> long_help_lines = {
+    "usage: dotwell -f FILE [-l N] [-s] [-t]",
+    "       dotwell -h | -? | --help | --version",
+    "",
+    "Rewrites FILE in place for a PostScript output device: a head comment, then the",
+    "blocks the options ask for, then the file's own lines, with DOS line ends.",
+    "",
+    "  -f FILE   the file to rewrite; for a symbolic link, the file it points to",
+    "  -l N      set the device's line screen to N lines per inch, lasting beyond the job",
+    "  -s        drop the lines that begin with control-D",
+    "  -t        insert a prologue that prints each page's execution time",
+    "  -h, -?    the program's original help and usage texts, on the error output",
+    "",
+    "Before the first rewrite:",
+    "  The new file begins with the head comment, no longer with \"%!\": a device that",
+    "  chooses its language by the first bytes may no longer take it for PostScript,",
+    "  and programs that read EPS files no longer see an EPS file in it.",
+    "  Running dotwell twice with -l puts a second line-screen block above the first;",
+    "  the device runs both, the older last, so the older screen wins.",
+    "  The line-screen block needs the device's exitserver password: it comes from",
+    "  DOTWELL_PASSWORD, a decimal integer, 0 when unset.",
+    "  While dotwell runs, the input is kept as $DOTWELL.$$$ in the file's folder.",
+    "",
+};
+
 constexpr std::array<std::string_view, 3> head_lines = {
     "%------------------------------------------------------------------",
     "% This file was created using DOTWELL.EXE from Quorvane, Inc.",
@@ -84,8 +111,9 @@ constexpr std::array<std::string_view, 3> head_lines = {
 
 constinit const TextBlock usage_text = usage_lines;
 constinit const TextBlock help_text = help_lines;
+constinit const TextBlock long_help_text = long_help_lines;
 constinit const TextBlock head_comment = head_lines;
-constinit const std::string_view version_line = "dotwell 1.0";
+constinit const std::string_view version_line = "dotwell " PSTOOLS_VERSION;
 
 void write_text(DosTextWriter& output, TextBlock block) {
     for (std::string_view line : block)

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEnd{{"-l", "133", "-s"}, 1, "***** Warning: No input file given.\n"},
         EarlyEnd{{"a.ps"}, 1, "***** Warning: No input file given.\n"},
         EarlyEnd{{"--", "-f", "a.ps"}, 1, "***** Warning: No input file given.\n"},
-        EarlyEnd{{"--help"}, 0, "", usage}, EarlyEnd{{"--version"}, 0, "", "dotwell 1.0\n"}));
+        EarlyEnd{{"--help"}, 0, "", dotwell::text_block_string(dotwell::long_help_text)},
+        EarlyEnd{{"--version"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"}));
 
 TEST(CommandLine, BadPasswordEndsTheRunBeforeAnythingChanges) {
     for (const char* value : {"abc", "", "12x", "99999999999", " 1"}) {

@@ -109,7 +109,7 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     mkdir((dir / "sub").c_str(), 0755);
     write_file(dir / "sub/a.ps", "a\n");
     write_file(dir / "sub/x.ps", "x\n");
-    symlink("sub/x.ps", (dir / "l.ps").c_str());
+    ASSERT_EQ(symlink("sub/x.ps", (dir / "l.ps").c_str()), 0);
     write_file(dir / ("sub/" + temp), "saved\n");
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 1);

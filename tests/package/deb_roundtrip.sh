@@ -37,9 +37,22 @@ name=$(dpkg-deb --field "$deb" Package)
 contents=$(dpkg-deb --contents "$deb")
 # The manual pages may be compressed (gzip is on every Debian system) or plain.
 for path in './usr/bin/lumidex' './usr/bin/dotwell' './usr/share/man/man1/lumidex\.1(\.gz)?' \
-    './usr/share/man/man1/dotwell\.1(\.gz)?'; do
+    './usr/share/man/man1/dotwell\.1(\.gz)?' './usr/share/doc/pstools/copyright' \
+    './usr/share/doc/pstools/changelog\.gz' './usr/share/bash-completion/completions/lumidex' \
+    './usr/share/bash-completion/completions/dotwell'; do
     grep -Eq " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
+
+# The package a Debian user would accept: no lintian error or warning (the informational tags
+# too, for the hardening flags and the stripped .comment section). Only where lintian is.
+if command -v lintian >/dev/null; then
+    lintian --info --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" ||
+        fail "lintian rejects the package"
+else
+    echo "lintian not on PATH (Debian package lintian): the package is not linted"
+fi
+# One version for all: the package, the changelog's newest entry and dotwell --version.
+version=$(dpkg-deb --field "$deb" Version)
 
 # A scratch root with an empty package database of its own; the libraries that the package
 # depends on are the machine's, which that database does not know, hence --force-depends.
@@ -73,7 +86,9 @@ cp "$source/samples/letter.ps" "$work/letter.ps"
 [[ ! -e $work/\$DOTWELL.\$\$\$ ]] || fail "dotwell left its temporary file"
 head -n 1 "$work/letter.ps" | grep -q '^%-\{66\}'$'\r''$' || fail "dotwell wrote no head comment"
 grep -q '^133 3 -2 roll setscreen'$'\r''$' "$work/letter.ps" || fail "dotwell wrote no line-screen block"
-"$dotwell" --version >/dev/null 2>&1 || fail "dotwell --version: status $?"
+[[ $("$dotwell" --version) == "dotwell $version" ]] || fail "dotwell --version is not $version"
+zcat "$root/usr/share/doc/pstools/changelog.gz" | head -n 1 | grep -qF "pstools ($version)" ||
+    fail "the changelog's newest entry is not $version"
 "$dotwell" --help >/dev/null 2>&1 || fail "dotwell --help: status $?"
 
 # The manual pages render from where they were installed.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The bash completions offer what each program takes: dotwell's options and a file after -f,
+# lumidex's long options as the first word and files and folders otherwise.
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/jobs" && touch "$work/job.ps" "$work/jobs/inner.ps"
+cd "$work"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Completes the words of a command line as bash would for its last word; the offers sorted.
+complete_line() {
+    local program=$1
+    shift
+    COMP_WORDS=("$program" "$@") COMP_CWORD=$#
+    COMPREPLY=()
+    "_$program"
+    ((${#COMPREPLY[@]})) || return 0
+    printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' '
+}
+source "$source_dir/completion/dotwell"
+source "$source_dir/completion/lumidex"
+
+check() { # expected, then the command line
+    local expected=$1
+    shift
+    local got
+    got=$(complete_line "$@")
+    [[ $got == "$expected" ]] || fail "$* completes to '$got', not '$expected'"
+}
+check '-? -f -h -l -s -t' dotwell -
+check '--help --version' dotwell --
+check 'job.ps jobs' dotwell -f jo
+check '' dotwell -l 1
+check '--help --version' lumidex --
+check 'job.ps jobs' lumidex jo
+check 'jobs/inner.ps' lumidex jobs/
+echo "completions ok"

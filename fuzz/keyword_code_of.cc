@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz_input.h"
-#include "job/job.h"
+#include "job/keywords.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "header_model.h"
 #include "line_model.h"
 #include "stdin_input.h"
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "job/job.h"
-#include "lumidex/lumidex.h"
+#include "job/job_settings.h"
+#include "job/keywords.h"
+#include "job/scanner.h"
+#include "lumidex/printing.h"
 #include "stdin_input.h"
 
 namespace {

@@ -1,5 +1,9 @@
 // The job library's last error, the names of its error codes and its process-wide settings.
-#include "job/job.h"
+#include <array>
+#include <cstddef>
+
+#include "job/job_errors.h"
+#include "job/job_settings.h"
 
 namespace {
 

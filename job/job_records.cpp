@@ -3,9 +3,13 @@
 #include <ctime>
 #include <new>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_records.h"
+#include "job/job_settings.h"
 #include "job/record_memory.h"
 #include "job/size_count.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "job/job.h"
+#include "job/keywords.h"
 
 // Document structuring comments, codes 1 to 84 (40 unused).
 const std::array<KeywordEntry, 83> AdscKeywords = {{

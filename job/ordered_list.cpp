@@ -2,7 +2,7 @@
 // its last change. The list never owns or frees its elements.
 #include <ctime>
 
-#include "job/job.h"
+#include "job/ordered_list.h"
 
 namespace {
 

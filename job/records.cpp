@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_records.h"
 #include "job/record_memory.h"
+#include "stream/stream.h"
 
 namespace {
 

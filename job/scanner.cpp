@@ -5,9 +5,13 @@
 #include <ctime>
 #include <limits>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_settings.h"
 #include "job/record_memory.h"
+#include "job/scanner.h"
 #include "job/size_count.h"
+#include "job/tokenizer.h"
+#include "stream/stream.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Finding a job's comment record by keyword code, and the printable value of a record.
+#include "job/tokenizer.h"
 #include "lumidex/comment_value.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/printing.h"
 
 CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry) {
     // The job's lists are not changed here; the list walk only needs a mutable head.

@@ -1,5 +1,5 @@
 // How each file kind is shown: its name in the detail report and its flags in the listing.
-#include "lumidex/lumidex.h"
+#include "lumidex/kind_display.h"
 
 const std::array<const char*, 12> kindNames = {
     "Unknown",

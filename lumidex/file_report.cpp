@@ -3,8 +3,10 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "job/tokenizer.h"
 #include "lumidex/comment_value.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/kind_display.h"
+#include "lumidex/printing.h"
 #include "lumidex/terminal_text.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "lumidex/comment_value.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/kind_display.h"
+#include "lumidex/printing.h"
 #include "lumidex/terminal_text.h"
 
 namespace {

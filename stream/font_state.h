@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "stream/stream.h"
+#include "stream/font_stream.h"
 
 constexpr uint8_t SEGMENT_ASCII = 1;
 constexpr uint8_t SEGMENT_BINARY = 2;

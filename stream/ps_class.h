@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
 
 struct PsStreamInfo {
     FileKind kind;

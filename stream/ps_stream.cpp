@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "stream/font_stream.h"
 #include "stream/ps_class.h"
 
 PsClassState ps_class;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "job/job.h"
+#include "job/job_settings.h"
 
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class FixtureFolder {

@@ -5,8 +5,11 @@
 
 #include <cstring>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_records.h"
+#include "job/job_settings.h"
 #include "job_fixtures.h"
+#include "stream/stream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "job/job.h"
+#include "job/keywords.h"
 
 namespace {
 

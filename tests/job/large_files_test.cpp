@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/scanner.h"
 #include "job_fixtures.h"
 #include "support/sparse_file.h"
 

@@ -11,7 +11,8 @@
 #include <set>
 #include <string>
 
-#include "job/job.h"
+#include "job/scanner.h"
+#include "job/tokenizer.h"
 #include "job_fixtures.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_settings.h"
+#include "job/scanner.h"
+#include "job/tokenizer.h"
 #include "job_fixtures.h"
 
 namespace {

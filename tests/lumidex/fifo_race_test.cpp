@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lumidex/lumidex.h"
+#include "lumidex/file_system.h"
+#include "lumidex/program.h"
 
 namespace {
 

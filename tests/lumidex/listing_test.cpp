@@ -5,7 +5,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "lumidex/lumidex.h"
+#include "job/job_records.h"
+#include "lumidex/printing.h"
 
 namespace {
 

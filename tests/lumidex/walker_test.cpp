@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lumidex/paths.h"
+#include "lumidex/walker.h"
 #include "memory_file_system.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "stream/font_state.h"
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 #include "test_files.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "stream/font_stream.h"
 #include "stream/ps_class.h"
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
 #include "test_files.h"
 
 namespace {

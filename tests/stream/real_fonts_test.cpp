@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 

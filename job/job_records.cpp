@@ -71,7 +71,7 @@ FileEntry* AddFileToJob(Job* job, const char* path) {
     entry->kind = ps_kind(stream);
     entry->major = ps_major(stream);
     entry->minor = ps_minor(stream);
-    if (entry->kind == 7) entry->fontName = CopyRecordString(font_lookup_name(stream));
+    if (entry->kind == KindPackedFont) entry->fontName = CopyRecordString(font_lookup_name(stream));
     if (finished == nullptr) job->distinctFiles += 1;
     return entry;
 }

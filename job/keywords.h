@@ -3,9 +3,8 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
-using KeywordCode = int16_t;
+#include "job/keyword_codes.h"
 
 struct KeywordEntry {
     const char* text; // exactly as the tokenizer delivers the keyword
@@ -16,9 +15,8 @@ extern const std::array<KeywordEntry, 83> AdscKeywords;      // codes 1 to 84, n
 extern const std::array<KeywordEntry, 14> QueryKeywords;     // codes 128 to 142, no 133
 extern const std::array<KeywordEntry, 7> OpiKeywords;        // codes 256 to 262
 extern const std::array<KeywordEntry, 41> ExtensionKeywords; // codes 384 to 424
-constexpr KeywordCode HighestKeywordCode = 424;
 
-// The code of a keyword text: -1 for NULL, -2 when it is in no table.
+// The code of a keyword text: NullKeywordText for NULL, UnknownKeyword when it is in no table.
 KeywordCode KeywordCodeOf(const char* text);
 // The text of a code, or NULL when the code is negative or in no table.
 const char* KeywordText(KeywordCode code);

@@ -51,7 +51,7 @@ TEST(CommentRecords, HoldACopyOfTheLineInOneAllocation) {
     EXPECT_EQ(FailingAllocation::made, 1);
     EXPECT_EQ(record->length, 12);
     EXPECT_EQ(std::string(record->text, 13), std::string("%%Title: x\r\n\0", 13));
-    EXPECT_EQ(record->code, 0);
+    EXPECT_EQ(record->code, NoKeyword);
     EXPECT_EQ(record->fileId, 0);
     EXPECT_EQ(record->position, 0);
     EXPECT_EQ(record->next, nullptr);
@@ -80,9 +80,9 @@ TEST(FileEntries, IdsRunOverTheWholeRunAndNamesAreCopied) {
     EXPECT_EQ(second->id, first->id + 1);
     path[0] = 'X';
     EXPECT_STREQ(first->name, "first.ps");
-    EXPECT_EQ(first->kind, 0);
+    EXPECT_EQ(first->kind, KindUnknown);
     EXPECT_EQ(first->fontName, nullptr);
-    EXPECT_EQ(first->lastCode, 0);
+    EXPECT_EQ(first->lastCode, NoKeyword);
     EXPECT_EQ(DestroyFileEntry(first), 0);
     EXPECT_EQ(DestroyFileEntry(second), 0);
     EXPECT_EQ(DestroyFileEntry(nullptr), -1);
@@ -138,7 +138,7 @@ TEST_F(AddFile, OpenJobTakesKindAndVersionFromTheStream) {
     ASSERT_NE(job, nullptr);
     auto* entry = static_cast<FileEntry*>(ListNth(&job->openFiles, 0));
     EXPECT_STREQ(entry->name, a.c_str());
-    EXPECT_EQ(entry->kind, 2);
+    EXPECT_EQ(entry->kind, KindConformingPostScript);
     EXPECT_EQ(entry->major, 2);
     EXPECT_EQ(entry->minor, 0);
     EXPECT_EQ(entry->fontName, nullptr);
@@ -218,7 +218,7 @@ TEST_F(AddFile, APackedFontGetsItsNameAtOpenTime) {
     Job* job = OpenJob(font.c_str(), 1, 15);
     ASSERT_NE(job, nullptr);
     auto* entry = static_cast<FileEntry*>(ListNth(&job->openFiles, 0));
-    EXPECT_EQ(entry->kind, 7);
+    EXPECT_EQ(entry->kind, KindPackedFont);
     EXPECT_EQ(entry->major, 1);
     EXPECT_EQ(entry->minor, 0);
     EXPECT_STREQ(entry->fontName, "Foo-Bold");

@@ -27,7 +27,7 @@ TEST_F(ScannerLargeFiles, BinarySectionOfThreeGibibytesIsSkipped) {
     Job* job = ScanJob(path.c_str());
     ASSERT_NE(job, nullptr);
     auto* file = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));
-    EXPECT_EQ(file->kind, 2);
+    EXPECT_EQ(file->kind, KindConformingPostScript);
     EXPECT_EQ(file->countedSize, size);
     EXPECT_EQ(job->printedSize, size);
     std::vector<int> codes;
@@ -36,7 +36,8 @@ TEST_F(ScannerLargeFiles, BinarySectionOfThreeGibibytesIsSkipped) {
         codes.push_back(static_cast<CommentRecord*>(n)->code);
         positions.push_back(static_cast<CommentRecord*>(n)->position);
     }
-    EXPECT_EQ(codes, (std::vector<int>{1, 39, 41, 83, 8}));
+    EXPECT_EQ(codes, (std::vector<int>{KeywordTitle, KeywordBeginBinary, KeywordEndBinary,
+                                       KeywordTrailer, KeywordPages}));
     ASSERT_EQ(positions.size(), 5u);
     EXPECT_EQ(positions[2], afterData);
     EXPECT_EQ(positions[4], size - 11);

@@ -39,7 +39,7 @@ TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
     const struct {
         const char* device;
         FileKind kind;
-    } cases[] = {{"ps2write", 2}, {"eps2write", 3}};
+    } cases[] = {{"ps2write", KindConformingPostScript}, {"eps2write", KindAsciiEps}};
     for (const auto& c : cases) {
         const std::string output = folder.Path(std::string("out.") + c.device);
         const std::string command =
@@ -64,12 +64,14 @@ TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
                                     static_cast<size_t>(record->length), record->text),
                       0)
                 << record->text;
-            if (record->code == 2) {
+            if (record->code == KeywordCreator) {
                 ASSERT_NE(TokenizeComment(&tokenBuffer, record->text, record->length), nullptr);
                 EXPECT_NE(std::strstr(GetRestOfLine(&tokenBuffer), "Ghostscript"), nullptr);
             }
         }
-        for (int code : {2, 3, 7, 8, 81, 82, 83, 84})
+        for (KeywordCode code :
+             {KeywordCreator, KeywordCreationDate, KeywordBoundingBox, KeywordPages,
+              KeywordEndComments, KeywordEndProlog, KeywordTrailer, KeywordEOF})
             EXPECT_EQ(codes.count(code), 1u) << c.device << " lacks code " << code;
         DestroyJob(job);
     }
@@ -93,7 +95,7 @@ TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
         Job* job = ScanJob(font.c_str());
         ASSERT_NE(job, nullptr) << font;
         auto* file = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));
-        EXPECT_EQ(file->kind, 7) << font;
+        EXPECT_EQ(file->kind, KindPackedFont) << font;
         EXPECT_EQ(file->countedSize, static_cast<int32_t>(2 * bytes.size())) << font;
         ASSERT_NE(file->fontName, nullptr) << font;
         EXPECT_EQ(std::string(file->fontName), name) << font;

@@ -58,7 +58,7 @@ TEST(FontOpen, TakesVersionAndNameAndStandsAtTheFirstData) {
                                font_segment(2, "\x01\x02\x03") + font_end_segment());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, font_class_id);
-    EXPECT_EQ(font_kind(stream), 7);
+    EXPECT_EQ(font_kind(stream), KindPackedFont);
     EXPECT_EQ(font_major(stream), 1);
     EXPECT_EQ(font_minor(stream), 0);
     EXPECT_EQ(stream_tell(stream), 6);
@@ -89,7 +89,7 @@ TEST(FontOpen, FileWithoutALeadingTextSegmentReadsAsPlainLines) {
     std::string bytes = font_segment(2, "\x01\x02") + "\r\nsecond line\n";
     Stream* stream = open_font(bytes);
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(font_kind(stream), 0);
+    EXPECT_EQ(font_kind(stream), KindUnknown);
     EXPECT_EQ(font_major(stream), -1);
     EXPECT_EQ(font_minor(stream), -1);
     EXPECT_EQ(font_lookup_name(stream), nullptr);

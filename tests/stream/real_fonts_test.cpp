@@ -66,7 +66,7 @@ TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
         ASSERT_FALSE(ascii.empty());
         Stream* stream = ps_open(font.c_str());
         ASSERT_NE(stream, nullptr);
-        EXPECT_EQ(ps_kind(stream), 7);
+        EXPECT_EQ(ps_kind(stream), KindPackedFont);
         // The header line names the version and the font: "%!PS-AdobeFont-1.0: Name 1.00".
         int major = -1, minor = -1;
         char header_name[256] = {};

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "job/job_settings.h"
 #include "job/keywords.h"
 #include "job/ordered_list.h"
 #include "stream/file_kind.h"
@@ -65,6 +66,7 @@ struct Job {
     OrderedList finishedFiles; // FileEntry read to their end, the latest at the head; owned
     int16_t checkDuplicates;   // non-zero: a finished file is not read again
     int16_t nestingLimit;      // most files open at once
+    int16_t stdinByName;       // non-zero: the path "stdin" (any case) reads standard input
     uint16_t warningCount;     // sum over the finished files
     int64_t printedSize;       // sum of countedSize of finished files, less skipped preview lines
     uint16_t maxDepth;         // most open files seen when a file's first line was read
@@ -82,7 +84,12 @@ int16_t DestroyFileEntry(FileEntry* entry); // frees names, closes the stream; -
 // Makes the entry for one more file of the job, but puts it in no list. NULL with the reason
 // as last error (NoError for a duplicate of a finished file, whose size then counts again).
 FileEntry* AddFileToJob(Job* job, const char* path);
-Job* CreateJob();             // an empty job; sets no error
+// An empty job that checks no duplicates, opens 15 files at most and reads "stdin" as standard
+// input; sets no error.
+Job* CreateJob();
 int16_t DestroyJob(Job* job); // the job and all it owns; -1 for NULL
-// A new job whose first file, the one at path, is at the head of openFiles.
+// A new job whose first file, the one at path, is at the head of openFiles; it checks
+// duplicates, limits its nesting and reads "stdin" as the settings say.
+Job* OpenJob(const char* path, const JobSettings& settings);
+// The same with the two limits given and the process-wide setting for "stdin".
 Job* OpenJob(const char* path, int16_t checkDuplicates, int16_t nestingLimit);

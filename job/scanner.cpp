@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "job/job_errors.h"
-#include "job/job_settings.h"
 #include "job/record_memory.h"
 #include "job/scanner.h"
 #include "job/size_count.h"
@@ -23,6 +22,7 @@ enum class FileState { Reading, Done, Failed };
 struct Scan {
     Job* job;
     FileEntry* entry;
+    JobSettings settings;
     FILE* out;
     FILE* err;
 };
@@ -50,7 +50,7 @@ void CountWarning(FileEntry* entry, CommentRecord* record) {
 
 void Warn(const Scan& scan, CommentRecord* record, const char* message) {
     CountWarning(scan.entry, record);
-    if (JobShowWarnings != 0) std::fputs(message, scan.out);
+    if (scan.settings.showWarnings != 0) std::fputs(message, scan.out);
 }
 
 // Skipped preview lines are read but not tokenised; their bytes count for the file but are
@@ -81,7 +81,7 @@ KeywordCode CodeOfKeyword(const Scan& scan, const char* keyword) {
     if (code > NoKeyword) return code;
     scan.entry->lastCode = NoKeyword;
     CountWarning(scan.entry, nullptr);
-    if (JobShowWarnings != 0)
+    if (scan.settings.showWarnings != 0)
         std::fprintf(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
     return NoKeyword;
 }
@@ -114,7 +114,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;
     case KeywordBeginObject:
-        if (JobShowWarnings != 0) {
+        if (scan.settings.showWarnings != 0) {
             std::fputs("BeginObject:", scan.out);
             for (int16_t i = 1; GetToken(&tokenBuffer, i) != nullptr; ++i)
                 std::fprintf(scan.out, " %s", GetToken(&tokenBuffer, i));
@@ -168,7 +168,7 @@ FileState ScanLine(const Scan& scan, int16_t n) {
         }
         if (code >= FirstExtensionCode) {
             CountWarning(entry, record);
-            if (JobShowWarnings != 0)
+            if (scan.settings.showWarnings != 0)
                 std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
                              GetToken(&tokenBuffer, 0));
         }
@@ -185,7 +185,7 @@ FileState ScanLine(const Scan& scan, int16_t n) {
 void SizeWholeFile(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     if (entry->kind == KindUnknown) {
-        if (JobCountUnknownBytes == 0) {
+        if (scan.settings.countUnknownBytes == 0) {
             entry->countedSize = stream_length(entry->stream);
             return;
         }
@@ -228,14 +228,14 @@ void FinishFile(Job* job) {
 
 } // namespace
 
-Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
-    Job* job = OpenJob(path, JobCheckDuplicates, JobNestingLimit);
+Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
+    Job* job = OpenJob(path, settings);
     if (job == nullptr) {
         std::fprintf(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
-        const Scan scan{job, static_cast<FileEntry*>(head), out, err};
+        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err};
         if (ScanFile(scan) == FileState::Failed) {
             DestroyJob(job);
             return nullptr;
@@ -246,6 +246,10 @@ Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
     return job;
 }
 
+Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
+    return ScanJobTo(path, CurrentJobSettings(), out, err);
+}
+
 Job* ScanJob(const char* path) {
-    return ScanJobTo(path, stdout, stderr);
+    return ScanJobTo(path, CurrentJobSettings(), stdout, stderr);
 }

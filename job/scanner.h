@@ -5,9 +5,11 @@
 
 #include "job/job_records.h"
 
-// Opens a job on path, reads its files and returns the filled job, or NULL when the job could
-// not be opened or a record could not be made. Warnings and the open failure go to standard
-// output, the record failure to standard error.
-Job* ScanJob(const char* path);
-// The same, printing to the given streams in place of standard output and standard error.
+// Opens a job on path with the settings, reads its files and returns the filled job, or NULL when
+// the job could not be opened or a record could not be made. Warnings and the open failure go to
+// out, the record failure to err.
+Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* err);
+// The same with the process-wide settings.
 Job* ScanJobTo(const char* path, FILE* out, FILE* err);
+// The same printing to standard output and standard error.
+Job* ScanJob(const char* path);

@@ -1,5 +1,4 @@
-// Finding a job's comment record by keyword code, and the printable value of a record.
-#include "job/tokenizer.h"
+// Finding a job's comment record by keyword code, and the value of the comment it holds.
 #include "lumidex/comment_value.h"
 #include "lumidex/printing.h"
 
@@ -14,8 +13,11 @@ CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEnt
     return nullptr;
 }
 
-const char* CommentValue(const CommentRecord* record) {
-    if (record == nullptr) return nullptr;
-    if (TokenizeComment(&tokenBuffer, record->text, record->length) == nullptr) return nullptr;
-    return GetRestOfLine(&tokenBuffer);
+CommentValue FindCommentValue(const Job* job, KeywordCode code, const FileEntry* entry,
+                              TokenBuffer* buffer) {
+    const CommentRecord* record = FindCommentRecord(job, code, entry);
+    if (record == nullptr) return {nullptr, nullptr};
+    const char* keyword = TokenizeComment(buffer, record->text, record->length);
+    if (keyword == nullptr) return {nullptr, nullptr};
+    return {keyword, GetRestOfLine(buffer)};
 }

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "job/tokenizer.h"
 #include "lumidex/comment_value.h"
 #include "lumidex/kind_display.h"
 #include "lumidex/printing.h"
@@ -25,13 +24,13 @@ const FileEntry* ReportEntry(const Job* job) {
 void PrintQueryLines(FILE* out, const Job* job, const FileEntry* entry, bool mask) {
     std::string shownKeyword;
     std::string shownRest;
+    TokenBuffer tokens;
     for (KeywordCode code = FirstQueryCode; code <= LastQueryCode; ++code) {
-        const char* rest = CommentValue(FindCommentRecord(job, code, entry));
-        if (rest == nullptr) continue;
-        const char* keyword = GetToken(&tokenBuffer, 0);
-        const char* indent = std::strncmp(keyword, "?End", 4) == 0 ? "        " : "    ";
-        std::fprintf(out, "%s%%%%%s", indent, Displayed(keyword, mask, shownKeyword));
-        std::fprintf(out, " %s\n", Displayed(rest, mask, shownRest));
+        const CommentValue query = FindCommentValue(job, code, entry, &tokens);
+        if (query.keyword == nullptr) continue;
+        const char* indent = std::strncmp(query.keyword, "?End", 4) == 0 ? "        " : "    ";
+        std::fprintf(out, "%s%%%%%s", indent, Displayed(query.keyword, mask, shownKeyword));
+        std::fprintf(out, " %s\n", Displayed(query.rest, mask, shownRest));
     }
 }
 
@@ -52,6 +51,7 @@ constexpr std::array<ReportedComment, 5> reportedComments = {{
 
 void PrintFileReportTo(FILE* out, const Job* job, bool mask) {
     std::string shown;
+    TokenBuffer tokens;
     const FileEntry* entry = ReportEntry(job);
     // Without the run's first file the report still shows the job: its type is unknown, and
     // the comments and length are the job's whatever file they came from.
@@ -66,7 +66,7 @@ void PrintFileReportTo(FILE* out, const Job* job, bool mask) {
     case ReportedLines::None:
         break;
     case ReportedLines::ProcSet:
-        if (const char* procset = CommentValue(FindCommentRecord(job, display.describedBy, entry)))
+        if (const char* procset = FindCommentValue(job, display.describedBy, entry, &tokens).rest)
             std::fprintf(out, "    ProcSet : %s\n", Displayed(procset, mask, shown));
         break;
     case ReportedLines::Queries:
@@ -80,7 +80,7 @@ void PrintFileReportTo(FILE* out, const Job* job, bool mask) {
     std::fputs("\n", out);
 
     for (const ReportedComment& comment : reportedComments)
-        if (const char* value = CommentValue(FindCommentRecord(job, comment.code, entry)))
+        if (const char* value = FindCommentValue(job, comment.code, entry, &tokens).rest)
             std::fprintf(out, comment.format, Displayed(value, mask, shown));
     std::fprintf(out, "FileLength  : %" PRId64 "\n", job->printedSize);
     std::fputs("\n", out);

@@ -19,18 +19,19 @@ const char* BaseName(const char* name) {
 void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
     const KindDisplay& display = DisplayOfKind(entry->kind);
     std::string shown;
+    TokenBuffer tokens;
     const char* value = nullptr;
     switch (display.listed) {
     case ListedDescription::None:
         return;
     case ListedDescription::Comment:
-        value = CommentValue(FindCommentRecord(job, display.describedBy, entry));
+        value = FindCommentValue(job, display.describedBy, entry, &tokens).rest;
         break;
     case ListedDescription::FontName:
         value = entry->fontName;
         break;
     case ListedDescription::JobNumber:
-        if (const char* number = CommentValue(FindCommentRecord(job, display.describedBy, entry)))
+        if (const char* number = FindCommentValue(job, display.describedBy, entry, &tokens).rest)
             std::fprintf(out, "  Job Number %-9.9s", Displayed(number, mask, shown));
         return;
     }

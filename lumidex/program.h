@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "job/job_settings.h"
 #include "lumidex/file_system.h"
 
-// One listing run: where it prints and how many files it has listed.
+// One listing run: how it scans, where it prints and how many files it has listed.
 struct ListingSession {
+    JobSettings settings;
     FILE* out;
     FILE* err;
     int32_t filesListed = 0;
@@ -20,7 +22,8 @@ struct ListingSession {
 // The walker's callback: scans and lists one file; -1 ends the walk. context is a ListingSession.
 int16_t ListOneFile(const std::string& path, void* context);
 // Scans and reports one file; -1 when it could not be scanned.
-int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err, bool mask = false);
+int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
+                      bool mask = false);
 
 // The whole program on the arguments after its name; returns the exit status (always 0).
 // terminal: out is a terminal, so control bytes of names and titles are shown as "?".

@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "run_lumidex.h"
+#include "run_built_lumidex.h"
 
 namespace {
 

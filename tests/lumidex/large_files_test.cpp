@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run_lumidex.h"
+#include "run_built_lumidex.h"
 #include "support/sparse_file.h"
 
 namespace {

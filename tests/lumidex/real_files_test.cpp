@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "run_lumidex.h"
+#include "run_built_lumidex.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::string TrimRight(std::string text) {
 
 // The listing of a pattern, by base name; fails the test on an error line.
 std::map<std::string, Listed> ListPattern(const std::string& pattern, std::size_t expected) {
-    RunResult run = RunLumidex({pattern}, "/");
+    RunResult run = RunBuiltLumidex({pattern}, "/");
     EXPECT_EQ(run.out.find("Error Accessing"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\t" + std::to_string(expected) + " File(s).\n"), std::string::npos)
         << pattern << "\n"

@@ -17,7 +17,8 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& folder, int seconds = 20,
                      const std::filesystem::path& input = {});
-RunResult RunLumidex(const std::vector<std::string>& args, const std::filesystem::path& folder);
+RunResult RunBuiltLumidex(const std::vector<std::string>& args,
+                          const std::filesystem::path& folder);
 
 // A program on PATH, or empty.
 std::string FindOnPath(const std::string& name);

@@ -1,4 +1,4 @@
-// The job record: creating and destroying a job, and adding a file to it with the loop,
+// The job record: creating, opening and destroying a job, and adding a file to it with the loop,
 // nesting and duplicate checks.
 #include <ctime>
 #include <new>

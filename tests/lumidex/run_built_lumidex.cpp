@@ -1,5 +1,5 @@
 // Running a program as a child process with captured output, and temporary fixture folders.
-#include "run_lumidex.h"
+#include "run_built_lumidex.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -66,7 +66,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
-RunResult RunLumidex(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+RunResult RunBuiltLumidex(const std::vector<std::string>& args,
+                          const std::filesystem::path& folder) {
     return RunProgram(LUMIDEX_EXE, args, folder);
 }
 

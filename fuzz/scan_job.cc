@@ -38,9 +38,9 @@ void check_job(const Job* job, const FileEntry* entry, const std::string& file) 
     if (!by_lines) FUZZ_CHECK(ListCount(&job->comments) == 0);
     std::array<int64_t, HighestKeywordCode + 1> kept{};
     int64_t memory = 0;
-    for (ListNode* node = ListNth(const_cast<OrderedList*>(&job->comments), 0); node;
-         node = ListNext(const_cast<OrderedList*>(&job->comments), node)) {
-        auto* record = static_cast<CommentRecord*>(node);
+    for (const ListNode* node = ListNth(&job->comments, 0); node;
+         node = ListNext(&job->comments, node)) {
+        const auto* record = static_cast<const CommentRecord*>(node);
         FUZZ_CHECK(record->fileId == entry->id && record->depth == 1);
         FUZZ_CHECK(record->code > NoKeyword && KeywordText(record->code) != nullptr);
         FUZZ_CHECK(record->length > 0 && record->length <= 256 &&

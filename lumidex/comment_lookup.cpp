@@ -2,11 +2,11 @@
 #include "lumidex/comment_value.h"
 #include "lumidex/printing.h"
 
-CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry) {
-    // The job's lists are not changed here; the list walk only needs a mutable head.
-    auto* comments = const_cast<OrderedList*>(&job->comments);
-    for (ListNode* node = ListNth(comments, 0); node != nullptr; node = ListNext(comments, node)) {
-        auto* record = static_cast<CommentRecord*>(node);
+const CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry) {
+    const OrderedList* comments = &job->comments;
+    for (const ListNode* node = ListNth(comments, 0); node != nullptr;
+         node = ListNext(comments, node)) {
+        const auto* record = static_cast<const CommentRecord*>(node);
         if (record->code == code && (entry == nullptr || record->fileId == entry->id))
             return record;
     }

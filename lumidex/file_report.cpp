@@ -13,9 +13,9 @@ namespace {
 
 // The report is about the run's first file, the one the job library numbered 1.
 const FileEntry* ReportEntry(const Job* job) {
-    auto* files = const_cast<OrderedList*>(&job->finishedFiles);
-    for (ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node)) {
-        auto* entry = static_cast<const FileEntry*>(node);
+    const OrderedList* files = &job->finishedFiles;
+    for (const ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node)) {
+        const auto* entry = static_cast<const FileEntry*>(node);
         if (entry->id == 1) return entry;
     }
     return nullptr;

@@ -8,7 +8,7 @@
 #include "job/job_records.h"
 
 // The first record of the job with the code, and of the entry's file when an entry is given.
-CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry);
+const CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry);
 
 // Prints one listing line; -1, printing nothing, for a null entry, else 0. With mask, control
 // bytes of the name and the description show as "?" (for a terminal).

@@ -1,11 +1,11 @@
 // The program: banner, help, the job-library settings, and the choice between the detail
 // report of one file and the listing of a folder, a pattern or the current directory.
+#include "lumidex/program.h"
 #include "job/job_settings.h"
 #include "job/scanner.h"
 #include "lumidex/help_text.h"
 #include "lumidex/paths.h"
 #include "lumidex/printing.h"
-#include "lumidex/program.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 

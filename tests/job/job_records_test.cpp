@@ -10,6 +10,8 @@
 #include "job/job_settings.h"
 #include "job_fixtures.h"
 #include "stream/stream.h"
+#include "support/packed_font.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -117,7 +119,7 @@ TEST(Jobs, CreateJobGivesAnEmptyJobWithDefaults) {
 
 class AddFile : public JobSettingsTest {
   protected:
-    FixtureFolder folder;
+    TempFolder folder;
     std::string a = folder.Write("a.ps", "%!PS-Adobe-2.0\r\n%%Title: A\r\n");
     std::string b = folder.Write("b.ps", "%!\r\nshowpage\r\n");
 
@@ -205,7 +207,7 @@ TEST_F(AddFile, DuplicatesOfFinishedFilesCountTheirSizeAgain) {
 }
 
 TEST_F(AddFile, APathThatCannotBeOpened) {
-    EXPECT_EQ(OpenJob(folder.Path("missing.ps").c_str(), 1, 15), nullptr);
+    EXPECT_EQ(OpenJob(folder.PathOf("missing.ps").c_str(), 1, 15), nullptr);
     const ErrorCode error = TakeJobError();
     EXPECT_EQ(error, FileOpenFailure);
     EXPECT_STREQ(JobErrorName(error), "FileOpenFailure");

@@ -8,21 +8,22 @@
 #include "job/scanner.h"
 #include "job_fixtures.h"
 #include "support/sparse_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class ScannerLargeFiles : public JobSettingsTest {};
 
 TEST_F(ScannerLargeFiles, BinarySectionOfThreeGibibytesIsSkipped) {
-    FixtureFolder folder;
+    TempFolder folder;
     const std::string head = "%!PS-Adobe-3.0\n%%Title: Big\n%%BeginBinary: 3221225472\n";
     const std::string dataEnd = "\n%%For: inside the binary\n"; // must not be recorded
     const std::string after = "%%EndBinary\n%%Trailer\n%%Pages: 1\n";
     const int64_t afterData = static_cast<int64_t>(head.size()) + 3 * GiB;
     const int64_t size = afterData + static_cast<int64_t>(after.size());
-    const std::string path = folder.Path("binary.ps");
+    const std::string path = folder.PathOf("binary.ps");
     if (!WriteSparseFile(path, head, size, dataEnd + after))
-        GTEST_SKIP() << NoSparseFiles(folder.Path(""));
+        GTEST_SKIP() << NoSparseFiles(folder.PathOf(""));
 
     Job* job = ScanJob(path.c_str());
     ASSERT_NE(job, nullptr);

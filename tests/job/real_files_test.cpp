@@ -14,25 +14,20 @@
 #include "job/scanner.h"
 #include "job/tokenizer.h"
 #include "job_fixtures.h"
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class ScannerRealFiles : public JobSettingsTest {};
 
 TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
-    if (!OnPath("gs")) GTEST_SKIP() << "gs not found: install the Debian package ghostscript";
-    FixtureFolder folder;
+    if (FindOnPath("gs").empty())
+        GTEST_SKIP() << "gs not found: install the Debian package ghostscript";
+    TempFolder folder;
     const std::string source =
         folder.Write("in.ps", "%!PS\n/Times-Roman findfont 24 scalefont setfont\n"
                               "72 720 moveto (Hello) show 72 680 moveto (World) show showpage\n");
@@ -41,12 +36,12 @@ TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
         FileKind kind;
     } cases[] = {{"ps2write", KindConformingPostScript}, {"eps2write", KindAsciiEps}};
     for (const auto& c : cases) {
-        const std::string output = folder.Path(std::string("out.") + c.device);
+        const std::string output = folder.PathOf(std::string("out.") + c.device);
         const std::string command =
             "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=" + std::string(c.device) +
             " -sOutputFile=" + output + " " + source + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string bytes = ReadFile(output);
+        const std::string bytes = ReadWholeFile(output);
 
         Job* job = ScanJob(output.c_str());
         ASSERT_NE(job, nullptr) << c.device;
@@ -86,7 +81,7 @@ TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
     if (fonts.empty())
         GTEST_SKIP() << "no .pfb fonts: install the Debian package gsfonts (fonts-urw-base35)";
     for (const fs::path& font : fonts) {
-        const std::string bytes = ReadFile(font.string());
+        const std::string bytes = ReadWholeFile(font.string());
         const size_t key = bytes.find("/FontName /");
         ASSERT_NE(key, std::string::npos) << font;
         const size_t start = key + 11;

@@ -13,17 +13,11 @@
 #include "job/scanner.h"
 #include "job/tokenizer.h"
 #include "job_fixtures.h"
+#include "support/captured_output.h"
+#include "support/packed_font.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string Drain(FILE* file) {
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
 
 // One scan with what it printed; destroys the job at the end.
 struct Scanned {
@@ -32,11 +26,11 @@ struct Scanned {
     std::string err;
 
     explicit Scanned(const std::string& path) {
-        FILE* outFile = std::tmpfile();
-        FILE* errFile = std::tmpfile();
-        job = ScanJobTo(path.c_str(), outFile, errFile);
-        out = Drain(outFile);
-        err = Drain(errFile);
+        CapturedOutput outFile;
+        CapturedOutput errFile;
+        job = ScanJobTo(path.c_str(), outFile.File(), errFile.File());
+        out = outFile.Text();
+        err = errFile.Text();
     }
     ~Scanned() { DestroyJob(job); }
     Scanned(const Scanned&) = delete;
@@ -61,7 +55,7 @@ using Codes = std::vector<int>;
 
 class ScanJobTest : public JobSettingsTest {
   protected:
-    FixtureFolder folder;
+    TempFolder folder;
     std::string Write(const std::string& bytes) { return folder.Write("job.ps", bytes); }
 };
 
@@ -386,7 +380,7 @@ TEST_F(ScanJobTest, WarningsAreCountedAlwaysAndPrintedOnlyWhenAsked) {
 }
 
 TEST_F(ScanJobTest, AJobThatCannotBeOpened) {
-    Scanned scan(folder.Path("missing.ps"));
+    Scanned scan(folder.PathOf("missing.ps"));
     EXPECT_EQ(scan.job, nullptr);
     EXPECT_EQ(scan.out, "FileOpenFailure; Opening New Job.\n");
     EXPECT_EQ(scan.err, "");

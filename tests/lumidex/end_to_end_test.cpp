@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include "run_built_lumidex.h"
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
 
@@ -284,10 +287,7 @@ TEST(Samples, PackedFontIsItsSourceAssembled) {
     TempFolder folder("t1asm");
     RunResult run = RunProgram(t1asm, {"-b", samples + "/ambrel.t1asm", "ambrel.pfb"}, folder.path);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::ifstream built(folder.path / "ambrel.pfb", std::ios::binary);
-    std::ifstream committed(samples + "/ambrel.pfb", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(built), {}),
-              std::string(std::istreambuf_iterator<char>(committed), {}));
+    EXPECT_EQ(ReadWholeFile(folder.path / "ambrel.pfb"), ReadWholeFile(samples + "/ambrel.pfb"));
 }
 
 } // namespace

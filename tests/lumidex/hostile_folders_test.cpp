@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "run_built_lumidex.h"
+#include "support/temp_folder.h"
 
 namespace {
 

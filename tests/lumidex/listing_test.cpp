@@ -7,6 +7,7 @@
 
 #include "job/job_records.h"
 #include "lumidex/printing.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -34,19 +35,6 @@ struct HandJob {
     Job* job;
     FileEntry* entry;
 };
-
-// What a printing call writes, through a memory stream.
-template <typename Print>
-std::string Printed(Print print) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    print(out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 TEST(PrintListingLine, NoEntryPrintsNothing) {
     HandJob hand("A.PS", KindConformingPostScript);

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "run_built_lumidex.h"
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
 
 namespace {
 

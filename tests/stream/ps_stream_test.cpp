@@ -10,6 +10,7 @@
 #include "stream/font_stream.h"
 #include "stream/ps_class.h"
 #include "stream/ps_stream.h"
+#include "support/packed_font.h"
 #include "test_files.h"
 
 namespace {
@@ -120,8 +121,8 @@ TEST(PsOpen, NullAndMissingPathsOpenNothing) {
 }
 
 TEST(PsOpen, PackedFontsBecomeFontStreams) {
-    std::string font = font_segment(1, "%!PS-AdobeFont-1.0: Test 001\r/FontName /Test def\r") +
-                       font_segment(2, "\x01\x02") + font_end_segment();
+    std::string font = FontSegment(1, "%!PS-AdobeFont-1.0: Test 001\r/FontName /Test def\r") +
+                       FontSegment(2, "\x01\x02") + FontEndSegment();
     Stream* stream = ps_open(write_temp_file(font).c_str());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, font_class_id);
@@ -131,7 +132,7 @@ TEST(PsOpen, PackedFontsBecomeFontStreams) {
     EXPECT_STREQ(font_lookup_name(stream), "Test");
     stream_close(stream);
     // A packed file that does not begin with a text segment is read as plain text lines.
-    std::string odd = font_segment(2, "\x01\x02") + "\r\n%%BeginFont: Odd\r\n";
+    std::string odd = FontSegment(2, "\x01\x02") + "\r\n%%BeginFont: Odd\r\n";
     stream = ps_open(write_temp_file(odd).c_str());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, font_class_id);
@@ -232,7 +233,7 @@ TEST(PsOpenStdin, PendingLineGoesOnlyToItsOwnStreamAndNeverOverflows) {
 }
 
 TEST(PsOpenStdin, PackedFontCannotComeFromStandardInput) {
-    std::string font = font_segment(1, "%!PS-AdobeFont-1.0: T\r") + font_end_segment();
+    std::string font = FontSegment(1, "%!PS-AdobeFont-1.0: T\r") + FontEndSegment();
     EXPECT_EQ(with_stdin(font, 64,
                          [] {
                              if (chdir("/") != 0) return 1;

@@ -11,6 +11,8 @@
 
 #include "stream/font_stream.h"
 #include "stream/ps_stream.h"
+#include "support/find_on_path.h"
+#include "support/text.h"
 
 namespace {
 
@@ -27,10 +29,6 @@ std::vector<fs::path> packed_fonts() {
     return fonts;
 }
 
-bool on_path(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string t1ascii_of(const fs::path& font) {
     std::string command = "t1ascii '" + font.string() + "'";
     std::string text;
@@ -43,11 +41,6 @@ std::string t1ascii_of(const fs::path& font) {
     return text;
 }
 
-std::string without_line_breaks(std::string text) {
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
-}
-
 // The word after "/FontName /" in the font's own text.
 std::string declared_name(const std::string& ascii) {
     size_t key = ascii.find("/FontName /");
@@ -57,7 +50,8 @@ std::string declared_name(const std::string& ascii) {
 }
 
 TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
-    if (!on_path("t1ascii")) GTEST_SKIP() << "t1ascii not found: install Debian package t1utils";
+    if (FindOnPath("t1ascii").empty())
+        GTEST_SKIP() << "t1ascii not found: install Debian package t1utils";
     std::vector<fs::path> fonts = packed_fonts();
     if (fonts.empty()) GTEST_SKIP() << "no .pfb fonts found: install Debian package gsfonts";
     for (const fs::path& font : fonts) {
@@ -83,7 +77,7 @@ TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
         char line[256];
         for (int16_t n; (n = stream_read(line, 1, 256, stream)) > 0;)
             text.append(line, static_cast<size_t>(n));
-        EXPECT_EQ(without_line_breaks(text), without_line_breaks(ascii));
+        EXPECT_EQ(WithoutLineBreaks(text), WithoutLineBreaks(ascii));
         stream_close(stream);
     }
 }

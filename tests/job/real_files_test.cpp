@@ -76,8 +76,10 @@ TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
     const fs::path folder = "/usr/share/fonts/X11/Type1";
     std::vector<fs::path> fonts;
     if (fs::is_directory(folder))
+        // A link to a font counts as the font; a dangling link or a link to a folder is no font.
         for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().extension() == ".pfb") fonts.push_back(entry.path());
+            if (entry.path().extension() == ".pfb" && entry.is_regular_file())
+                fonts.push_back(entry.path());
     if (fonts.empty())
         GTEST_SKIP() << "no .pfb fonts: install the Debian package gsfonts (fonts-urw-base35)";
     for (const fs::path& font : fonts) {

@@ -23,8 +23,10 @@ std::vector<fs::path> packed_fonts() {
     for (const char* folder : {"/usr/share/fonts/type1/gsfonts",
                                "/usr/share/fonts/type1/urw-base35", "/usr/share/fonts/X11/Type1"}) {
         std::error_code error;
+        // A link to a font counts as the font; a dangling link or a link to a folder is no font.
         for (const auto& entry : fs::directory_iterator(folder, error))
-            if (entry.path().extension() == ".pfb") fonts.push_back(entry.path());
+            if (entry.path().extension() == ".pfb" && entry.is_regular_file(error))
+                fonts.push_back(entry.path());
     }
     return fonts;
 }

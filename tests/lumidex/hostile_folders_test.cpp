@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "program_texts.h"
 #include "run_built_lumidex.h"
 #include "support/temp_folder.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program_texts.h"
 #include "run_built_lumidex.h"
 #include "support/packed_font.h"
 #include "support/sparse_file.h"

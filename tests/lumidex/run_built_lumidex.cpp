@@ -9,9 +9,6 @@
 #include "support/temp_folder.h"
 #include "support/text.h"
 
-const std::string banner = "\nAmbrel PostScript Directory Utility Version 1.00.4\n"
-                           "Ambrel Prepress Software - tools for the imagesetter room\n";
-
 namespace {
 
 // chdir, also to a folder whose path is longer than the system takes in one call.

@@ -19,6 +19,3 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::filesystem::path& input = {});
 RunResult RunBuiltLumidex(const std::vector<std::string>& args,
                           const std::filesystem::path& folder);
-
-// The banner that opens every run.
-extern const std::string banner;

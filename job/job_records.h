@@ -36,7 +36,8 @@ struct CommentTally {
 
 struct FileEntry : ListNode {
     char* name;    // own copy of the path; NULL when the copy could not be made
-    FileKind kind; // from the stream at open time; the scanner may change 5 to 8 or 9
+    FileKind kind; // from the stream at open time; the scanner may find an exit-server job
+                   // to carry a font or a procedure set
     int16_t major; // header version, -1 when unknown
     int16_t minor;
     uint16_t id;           // from the run-wide file id counter: 1, 2, 3 ...
@@ -44,7 +45,7 @@ struct FileEntry : ListNode {
     char* fontName;        // own copy, or NULL
     int64_t countedSize;   // bytes counted by the scanner
     KeywordCode lastCode;  // code of the file's last comment recorded (or, past the budget, not
-                           // kept); 0 when none
+                           // kept); NoKeyword when none
     uint16_t warningCount; // warnings counted while reading this file
     CommentTally tally;
 };

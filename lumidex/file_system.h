@@ -27,7 +27,8 @@ struct FileSystem {
     void* data; // the implementation's own state
 };
 
-// What a find_first implementation fills a record with.
+// For the find_first implementations, which fill a record with these.
+
 // Empties the record: no matches, no failure.
 void ClearSearch(SearchRecord* record);
 // Adds a match.

@@ -84,7 +84,7 @@ void find_text_name(const std::string& file, FontModel* font) {
     }
     while (model_fetch_line(file, &pos, 256, &line) > 0) {
         if (!starts_ignoring_case(line, "%%BeginFont:")) continue;
-        font->kind = 8;
+        font->kind = KindExitServerFont;
         size_t p = 12;
         while (p < line.size() && is_white(line[p]))
             ++p;
@@ -148,7 +148,7 @@ FontModel model_font(const std::string& file) {
     int n = model_fetch_line(file, &pos, 128, &line);
     font.font_header = n >= 15 && line.compare(0, 15, "%!PS-AdobeFont-") == 0;
     if (!font.font_header) return font;
-    font.kind = 7;
+    font.kind = KindPackedFont;
     model_read_version(line.data() + 15, n - 15, &font.version);
     find_packed_name(file, &font);
     font.segments = parse_segments(file);

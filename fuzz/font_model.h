@@ -16,7 +16,7 @@ struct FontSegment {
 struct FontModel {
     bool packed = false;      // a whole first header 0x80 0x01: read as segments
     bool font_header = false; // and the first line begins "%!PS-AdobeFont-"
-    int16_t kind = 0;
+    FileKind kind = KindUnknown;
     HeaderModel version;
     bool has_name = false;
     bool name_comparable = true; // false when the name holds a zero byte

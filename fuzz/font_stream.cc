@@ -14,7 +14,8 @@
 #include "font_model.h"
 #include "fuzz_input.h"
 #include "line_model.h"
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 

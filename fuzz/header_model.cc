@@ -66,28 +66,28 @@ HeaderModel model_classify(const char* line, int n) {
         if (!take_version(&p, &n, &out) || n <= 0) return out;
         while (n > 0 && is_white(*p))
             ++p, --n;
-        out.kind = 2;
+        out.kind = KindConformingPostScript;
         if (starts(p, n, "EPSF"))
-            out.kind = 3;
+            out.kind = KindAsciiEps;
         else if (starts(p, n, "ExitServer"))
-            out.kind = 5;
+            out.kind = KindExitServer;
         else if (starts(p, n, "Query"))
-            out.kind = 4;
+            out.kind = KindQuery;
         return out;
     }
     if (starts(p, n, "%!")) {
-        out.kind = 1;
+        out.kind = KindNonConformingPostScript;
     } else if (n >= 1 && static_cast<uint8_t>(*p) == 0x80) {
-        out.kind = n >= 2 && p[1] >= 1 && p[1] <= 3 ? 7 : 0;
+        out.kind = n >= 2 && p[1] >= 1 && p[1] <= 3 ? KindPackedFont : KindUnknown;
     } else if (starts(p, n, "\xC5\xD0\xD3\xC6")) {
-        out.kind = 6;
+        out.kind = KindBinaryEps;
     } else if (starts(p, n, "%>PS-Lino-")) {
-        out.kind = 10;
+        out.kind = KindLinoJob;
         p += 10, n -= 10;
         if (!take_version(&p, &n, &out)) return out;
         while (n > 0 && (*p == ' ' || *p == '\t'))
             ++p, --n;
-        if (starts(p, n, "JobInfo")) out.kind = 11;
+        if (starts(p, n, "JobInfo")) out.kind = KindLinoJobInfo;
     }
     return out;
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "stream/file_kind.h"
+
 struct HeaderModel {
-    int16_t kind = 0;
+    FileKind kind = KindUnknown;
     int16_t major = -1;
     int16_t minor = -1;
     bool version_comparable = true; // false when a number is too long to compare safely

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz_input.h"
-#include "job/job.h"
+#include "job/keywords.h"
 
 namespace {
 
@@ -29,17 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text[size] = '\0';
 
     KeywordCode code = KeywordCodeOf(text.get());
-    FUZZ_CHECK(code == -2 || code > 0);
-    if (code > 0) {
+    FUZZ_CHECK(code == UnknownKeyword || code > NoKeyword);
+    if (code > NoKeyword) {
         const char* known = KeywordText(code);
         FUZZ_CHECK(known != nullptr);
-        bool header = (code == 424 && std::strncmp(text.get(), "PS-AdobeFont-1.0", 16) == 0) ||
-                      (code == 423 && std::strncmp(text.get(), "PS-Adobe-2.0", 12) == 0);
+        bool header =
+            (code == KeywordPsAdobeFontHeader &&
+             std::strncmp(text.get(), "PS-AdobeFont-1.0", 16) == 0) ||
+            (code == KeywordPsAdobeHeader && std::strncmp(text.get(), "PS-Adobe-2.0", 12) == 0);
         FUZZ_CHECK(header || std::strcmp(known, text.get()) == 0);
     } else {
         FUZZ_CHECK(!in_any_table(text.get()));
     }
-    FUZZ_CHECK(KeywordCodeOf(nullptr) == -1);
+    FUZZ_CHECK(KeywordCodeOf(nullptr) == NullKeywordText);
 
     if (size >= 2) {
         auto any = static_cast<KeywordCode>(data[0] | data[1] << 8);

@@ -14,7 +14,8 @@
 #include "header_model.h"
 #include "line_model.h"
 #include "stdin_input.h"
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ void check_foreign_streams(const std::string& path, Stream* ps) {
     }
 }
 
-int16_t kind_after_line(int16_t kind, const std::string& line) {
-    if (kind != 5) return kind;
-    if (line.compare(0, 12, "%%BeginFont:") == 0) return 8;
-    if (line.compare(0, 15, "%%BeginProcSet:") == 0) return 9;
+FileKind kind_after_line(FileKind kind, const std::string& line) {
+    if (kind != KindExitServer) return kind;
+    if (line.compare(0, 12, "%%BeginFont:") == 0) return KindExitServerFont;
+    if (line.compare(0, 15, "%%BeginProcSet:") == 0) return KindExitServerProcSet;
     return kind;
 }
 
@@ -64,16 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Stream* stream = ps_open(path.c_str());
     check_foreign_streams(file_path, stream);
-    if (want.kind == 7 && from_stdin) { // a packed font is opened by its name, so never from here
+    if (want.kind == KindPackedFont &&
+        from_stdin) { // a packed font is opened by its name, so never from here
         FUZZ_CHECK(stream == nullptr);
         return 0;
     }
-    if (want.kind == 7) {
+    if (want.kind == KindPackedFont) {
         // A packed font: a font stream, or nothing when its first segment is not a font.
         if (stream) {
-            int16_t kind = ps_kind(stream);
-            FUZZ_CHECK(kind == 0 || kind == 7 || kind == 8);
-            FUZZ_CHECK(kind != 7 || file[1] == 1);
+            FileKind kind = ps_kind(stream);
+            FUZZ_CHECK(kind == KindUnknown || kind == KindPackedFont || kind == KindExitServerFont);
+            FUZZ_CHECK(kind != KindPackedFont || file[1] == 1);
             std::unique_ptr<char[]> buffer(new char[256]);
             for (int calls = 0; calls < 1000000 && stream_read(buffer.get(), 1, 256, stream) > 0;)
                 ++calls;
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the stream hands out first.
     size_t pos = from_stdin ? first_end : 0;
     std::string pending = from_stdin && n > 0 ? first : std::string();
-    int16_t kind = want.kind;
+    FileKind kind = want.kind;
     std::string line;
     for (size_t step = 0; step < file.size() + 1000; ++step) {
         bool scripted = !input.control.exhausted();

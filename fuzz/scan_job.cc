@@ -9,8 +9,10 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "job/job.h"
-#include "lumidex/lumidex.h"
+#include "job/job_settings.h"
+#include "job/keywords.h"
+#include "job/scanner.h"
+#include "lumidex/printing.h"
 #include "stdin_input.h"
 
 namespace {
@@ -23,23 +25,24 @@ FILE* null_output() {
 void check_job(const Job* job, const FileEntry* entry, const std::string& file) {
     const auto length = static_cast<int64_t>(file.size());
     FUZZ_CHECK(ListCount(&job->openFiles) == 0 && ListCount(&job->finishedFiles) == 1);
-    FUZZ_CHECK(entry->stream == nullptr && entry->kind >= 0 && entry->kind <= 11);
-    const bool by_lines = entry->kind != 0 && entry->kind != 6 && entry->kind != 7;
+    FUZZ_CHECK(entry->stream == nullptr && entry->kind >= 0 && entry->kind < FileKindCount);
+    const bool by_lines =
+        entry->kind != KindUnknown && entry->kind != KindBinaryEps && entry->kind != KindPackedFont;
     // A font is sized at twice its length on its first read, unless that read brings nothing.
-    if (entry->kind == 7)
+    if (entry->kind == KindPackedFont)
         FUZZ_CHECK(entry->countedSize == 2 * length || entry->countedSize == 0);
     else
-        FUZZ_CHECK(entry->countedSize == (entry->kind == 6 ? 0 : length));
+        FUZZ_CHECK(entry->countedSize == (entry->kind == KindBinaryEps ? 0 : length));
     FUZZ_CHECK(job->printedSize >= 0 && job->printedSize <= entry->countedSize);
     FUZZ_CHECK(job->warningCount == entry->warningCount);
     if (!by_lines) FUZZ_CHECK(ListCount(&job->comments) == 0);
     std::array<int64_t, HighestKeywordCode + 1> kept{};
     int64_t memory = 0;
-    for (ListNode* node = ListNth(const_cast<OrderedList*>(&job->comments), 0); node;
-         node = ListNext(const_cast<OrderedList*>(&job->comments), node)) {
-        auto* record = static_cast<CommentRecord*>(node);
+    for (const ListNode* node = ListNth(&job->comments, 0); node;
+         node = ListNext(&job->comments, node)) {
+        const auto* record = static_cast<const CommentRecord*>(node);
         FUZZ_CHECK(record->fileId == entry->id && record->depth == 1);
-        FUZZ_CHECK(record->code > 0 && KeywordText(record->code) != nullptr);
+        FUZZ_CHECK(record->code > NoKeyword && KeywordText(record->code) != nullptr);
         FUZZ_CHECK(record->length > 0 && record->length <= 256 &&
                    record->text[record->length] == 0);
         FUZZ_CHECK(record->position >= 0 && record->position + record->length <= length);
@@ -49,7 +52,7 @@ void check_job(const Job* job, const FileEntry* entry, const std::string& file) 
         memory += static_cast<int64_t>(sizeof(CommentRecord)) + record->length + 1;
     }
     FUZZ_CHECK(job->recordMemory == memory);
-    for (int code = 0; code <= HighestKeywordCode; ++code) {
+    for (int code = NoKeyword; code <= HighestKeywordCode; ++code) {
         FUZZ_CHECK(entry->tally.held[code] == (kept[code] > 0));
         FUZZ_CHECK(entry->tally.lines[code] >= kept[code]);
     }

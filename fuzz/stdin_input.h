@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "fuzz_input.h"
-#include "stream/stream.h"
+#include "stream/handle.h"
 
 // Puts the memory file on descriptor 0 before anything looks at standard input, so that its
 // handle finds it seekable.

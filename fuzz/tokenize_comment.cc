@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "job/job.h"
+#include "job/tokenizer.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/file_system.h"
+#include "lumidex/paths.h"
+#include "lumidex/walker.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
-// The job library's last error, the names of its error codes and its process-wide settings.
-#include "job/job.h"
+// The job library's last error and the names of its error codes.
+#include <array>
+#include <cstddef>
+
+#include "job/job_errors.h"
 
 namespace {
 
@@ -21,12 +24,6 @@ constexpr std::array<const char*, 11> errorNames = {
 };
 
 } // namespace
-
-int16_t JobCheckDuplicates = 1;
-int16_t JobCountUnknownBytes = 0;
-int16_t JobNestingLimit = 15;
-int16_t JobShowWarnings = 0;
-int16_t JobStdinByName = 1;
 
 void SetJobError(ErrorCode code) {
     lastError = code;

@@ -2,7 +2,7 @@
 // its last change. The list never owns or frees its elements.
 #include <ctime>
 
-#include "job/job.h"
+#include "job/ordered_list.h"
 
 namespace {
 
@@ -17,6 +17,22 @@ void LinkBetween(OrderedList* list, ListNode* element, ListNode* before, ListNod
     after->prev = element;
     list->count += 1;
     list->changedAt = Now();
+}
+
+// Walks the links rather than trusting count, so a count that has wrapped cannot hide elements.
+// Node and List are const for a read-only walk.
+template <typename Node, typename List>
+Node* NthOf(List* list, int16_t index) {
+    Node* node = list->next;
+    for (int16_t i = index < 0 ? 0 : index; i > 0 && node != list; --i)
+        node = node->next;
+    return node == list ? nullptr : node;
+}
+
+template <typename Node, typename List>
+Node* NextOf(List* list, Node* element) {
+    if (element == nullptr || element->next == list) return nullptr;
+    return element->next;
 }
 
 } // namespace
@@ -38,7 +54,6 @@ int16_t ListAddHead(OrderedList* list, ListNode* element) {
     return 0;
 }
 
-// On an empty list, NULL is returned and changedAt is left alone.
 ListNode* ListRemoveHead(OrderedList* list) {
     if (list->next == list) return nullptr;
     return ListUnlink(list, list->next);
@@ -54,17 +69,20 @@ ListNode* ListUnlink(OrderedList* list, ListNode* element) {
     return element;
 }
 
-// Walks the links rather than trusting count, so a count that has wrapped cannot hide elements.
 ListNode* ListNth(OrderedList* list, int16_t index) {
-    ListNode* node = list->next;
-    for (int16_t i = index < 0 ? 0 : index; i > 0 && node != list; --i)
-        node = node->next;
-    return node == list ? nullptr : node;
+    return NthOf<ListNode>(list, index);
+}
+
+const ListNode* ListNth(const OrderedList* list, int16_t index) {
+    return NthOf<const ListNode>(list, index);
 }
 
 ListNode* ListNext(OrderedList* list, ListNode* element) {
-    if (element == nullptr || element->next == list) return nullptr;
-    return element->next;
+    return NextOf(list, element);
+}
+
+const ListNode* ListNext(const OrderedList* list, const ListNode* element) {
+    return NextOf(list, element);
 }
 
 int16_t ListInsertAt(OrderedList* list, ListNode* element, int16_t position) {
@@ -75,7 +93,6 @@ int16_t ListInsertAt(OrderedList* list, ListNode* element, int16_t position) {
     return 0;
 }
 
-// When there is no element at position, NULL is returned and nothing changes.
 ListNode* ListRemoveAt(OrderedList* list, int16_t position) {
     ListNode* element = ListNth(list, position);
     return element == nullptr ? nullptr : ListUnlink(list, element);
@@ -96,7 +113,7 @@ int16_t ListRotate(OrderedList* list, int16_t position, int16_t steps) {
     return 0;
 }
 
-// The next element is taken before the call, so a callback may unlink the element it is given.
+// The next element is taken before the call, so that the callback may unlink the one it is given.
 int16_t ListForEach(OrderedList* list, ListCallback callback, void* argument) {
     int16_t calls = 0;
     if (callback == nullptr) return 0;

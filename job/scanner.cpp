@@ -5,9 +5,12 @@
 #include <ctime>
 #include <limits>
 
-#include "job/job.h"
+#include "job/job_errors.h"
 #include "job/record_memory.h"
+#include "job/scanner.h"
 #include "job/size_count.h"
+#include "job/tokenizer.h"
+#include "stream/stream.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ enum class FileState { Reading, Done, Failed };
 struct Scan {
     Job* job;
     FileEntry* entry;
+    JobSettings settings;
     FILE* out;
     FILE* err;
 };
@@ -46,7 +50,7 @@ void CountWarning(FileEntry* entry, CommentRecord* record) {
 
 void Warn(const Scan& scan, CommentRecord* record, const char* message) {
     CountWarning(scan.entry, record);
-    if (JobShowWarnings != 0) std::fputs(message, scan.out);
+    if (scan.settings.showWarnings != 0) std::fputs(message, scan.out);
 }
 
 // Skipped preview lines are read but not tokenised; their bytes count for the file but are
@@ -71,45 +75,46 @@ void SkipBinary(const Scan& scan, int64_t bytes) {
     }
 }
 
-// The keyword's code, or 0 (after its warning) when it is unknown or continues nothing.
+// The keyword's code, or NoKeyword (after its warning) when it is unknown or continues nothing.
 KeywordCode CodeOfKeyword(const Scan& scan, const char* keyword) {
     const KeywordCode code = keyword[0] == '+' ? scan.entry->lastCode : KeywordCodeOf(keyword);
-    if (code > 0) return code;
-    scan.entry->lastCode = 0;
+    if (code > NoKeyword) return code;
+    scan.entry->lastCode = NoKeyword;
     CountWarning(scan.entry, nullptr);
-    if (JobShowWarnings != 0)
+    if (scan.settings.showWarnings != 0)
         std::fprintf(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
-    return 0;
+    return NoKeyword;
 }
 
 // Acts on the codes that need more than a record. Returns whether the file ends here.
 bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     FileEntry* entry = scan.entry;
     switch (code) {
-    case 10:
+    case KeywordBeginPreview:
         if (const char* lines = GetToken(&tokenBuffer, 4))
             SkipPreview(scan, static_cast<int16_t>(DecimalValue(lines, INT16_MAX)));
         else
             Warn(scan, record, "BeginPreview: Warning: Missing argument.\n");
         return false;
-    case 35:
-        if (entry->kind == 5) entry->kind = 8;
-        if (entry->fontName == nullptr && entry->kind == 8 && GetToken(&tokenBuffer, 1) != nullptr)
+    case KeywordBeginFont:
+        if (entry->kind == KindExitServer) entry->kind = KindExitServerFont;
+        if (entry->fontName == nullptr && entry->kind == KindExitServerFont &&
+            GetToken(&tokenBuffer, 1) != nullptr)
             entry->fontName = CopyRecordString(GetToken(&tokenBuffer, 1));
         entry->countedSize = stream_length(entry->stream);
         return true;
-    case 37:
-        if (entry->kind == 5) entry->kind = 9;
+    case KeywordBeginProcSet:
+        if (entry->kind == KindExitServer) entry->kind = KindExitServerProcSet;
         entry->countedSize = stream_length(entry->stream);
         return true;
-    case 39:
+    case KeywordBeginBinary:
         if (const char* bytes = GetToken(&tokenBuffer, 1))
             SkipBinary(scan, DecimalValue(bytes, std::numeric_limits<int64_t>::max()));
         else
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;
-    case 69:
-        if (JobShowWarnings != 0) {
+    case KeywordBeginObject:
+        if (scan.settings.showWarnings != 0) {
             std::fputs("BeginObject:", scan.out);
             for (int16_t i = 1; GetToken(&tokenBuffer, i) != nullptr; ++i)
                 std::fprintf(scan.out, " %s", GetToken(&tokenBuffer, i));
@@ -139,16 +144,17 @@ void KeepRecord(const Scan& scan, CommentRecord* record) {
 // kept acts in every other way as a kept one: its code, warnings and section skips are the same.
 FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
-    KeywordCode code = 0;
+    KeywordCode code = NoKeyword;
     CommentRecord* record = nullptr;
     if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
         code = CodeOfKeyword(scan, keyword);
-        if (code > 0 && code <= HighestKeywordCode)
+        if (code > NoKeyword && code <= HighestKeywordCode)
             entry->tally.lines[static_cast<size_t>(code)] += 1;
         const char* first = GetToken(&tokenBuffer, 1);
-        if (code > 0 && first != nullptr && std::strcmp(first, "(atend)") == 0) {
-            code = 0; // the value comes later in the file, and that line is recorded instead
-        } else if (code > 0 && KeepsRecord(scan, code)) {
+        if (code > NoKeyword && first != nullptr && std::strcmp(first, "(atend)") == 0) {
+            code =
+                NoKeyword; // the value comes later in the file, and that line is recorded instead
+        } else if (code > NoKeyword && KeepsRecord(scan, code)) {
             record = NewCommentRecord(lineBuffer, n);
             if (record == nullptr) {
                 std::fprintf(scan.err, "%s; Creating Comment Record\n",
@@ -160,32 +166,33 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             record->depth = ListCount(&scan.job->openFiles);
             record->position = entry->countedSize;
         }
-        if (code >= 384) {
+        if (code >= FirstExtensionCode) {
             CountWarning(entry, record);
-            if (JobShowWarnings != 0)
+            if (scan.settings.showWarnings != 0)
                 std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
                              GetToken(&tokenBuffer, 0));
         }
     }
     entry->countedSize = AddSize(entry->countedSize, n);
     const bool done = ActOnCode(scan, code, record);
-    if (code > 0) entry->lastCode = code;
+    if (code > NoKeyword) entry->lastCode = code;
     if (record != nullptr) KeepRecord(scan, record);
     return done ? FileState::Done : FileState::Reading;
 }
 
-// Sizes a file of a whole-file kind (0, 6, 7) after its first read of n bytes.
+// Sizes a file of a whole-file kind (unknown, binary EPS, packed font) after its first read of
+// n bytes.
 void SizeWholeFile(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
-    if (entry->kind == 0) {
-        if (JobCountUnknownBytes == 0) {
+    if (entry->kind == KindUnknown) {
+        if (scan.settings.countUnknownBytes == 0) {
             entry->countedSize = stream_length(entry->stream);
             return;
         }
         entry->countedSize = AddSize(entry->countedSize, n);
         for (int32_t m; (m = handle_read(lineBuffer, 1, lineCapacity, entry->stream->handle)) > 0;)
             entry->countedSize = AddSize(entry->countedSize, m);
-    } else if (entry->kind == 7) {
+    } else if (entry->kind == KindPackedFont) {
         // The font stream shows every byte as two hexadecimal digits.
         const int64_t length = stream_length(entry->stream);
         entry->countedSize = AddSize(length, length);
@@ -199,7 +206,8 @@ FileState ScanFile(const Scan& scan) {
         if (n <= 0) return FileState::Done;
         if (entry->countedSize == 0 && ListCount(&scan.job->openFiles) > scan.job->maxDepth)
             scan.job->maxDepth = ListCount(&scan.job->openFiles);
-        if (entry->kind == 0 || entry->kind == 6 || entry->kind == 7) {
+        if (entry->kind == KindUnknown || entry->kind == KindBinaryEps ||
+            entry->kind == KindPackedFont) {
             SizeWholeFile(scan, n);
             return FileState::Done;
         }
@@ -220,14 +228,14 @@ void FinishFile(Job* job) {
 
 } // namespace
 
-Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
-    Job* job = OpenJob(path, JobCheckDuplicates, JobNestingLimit);
+Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
+    Job* job = OpenJob(path, settings);
     if (job == nullptr) {
         std::fprintf(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
-        const Scan scan{job, static_cast<FileEntry*>(head), out, err};
+        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err};
         if (ScanFile(scan) == FileState::Failed) {
             DestroyJob(job);
             return nullptr;
@@ -238,6 +246,10 @@ Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
     return job;
 }
 
+Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
+    return ScanJobTo(path, CurrentJobSettings(), out, err);
+}
+
 Job* ScanJob(const char* path) {
-    return ScanJobTo(path, stdout, stderr);
+    return ScanJobTo(path, CurrentJobSettings(), stdout, stderr);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "job/job.h"
+#include "job/tokenizer.h"
 
 TokenBuffer tokenBuffer;
 

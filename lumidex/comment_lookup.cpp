@@ -1,20 +1,23 @@
-// Finding a job's comment record by keyword code, and the printable value of a record.
+// Finding a job's comment record by keyword code, and the value of the comment it holds.
 #include "lumidex/comment_value.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/printing.h"
 
-CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry) {
-    // The job's lists are not changed here; the list walk only needs a mutable head.
-    auto* comments = const_cast<OrderedList*>(&job->comments);
-    for (ListNode* node = ListNth(comments, 0); node != nullptr; node = ListNext(comments, node)) {
-        auto* record = static_cast<CommentRecord*>(node);
+const CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const FileEntry* entry) {
+    const OrderedList* comments = &job->comments;
+    for (const ListNode* node = ListNth(comments, 0); node != nullptr;
+         node = ListNext(comments, node)) {
+        const auto* record = static_cast<const CommentRecord*>(node);
         if (record->code == code && (entry == nullptr || record->fileId == entry->id))
             return record;
     }
     return nullptr;
 }
 
-const char* CommentValue(const CommentRecord* record) {
-    if (record == nullptr) return nullptr;
-    if (TokenizeComment(&tokenBuffer, record->text, record->length) == nullptr) return nullptr;
-    return GetRestOfLine(&tokenBuffer);
+CommentValue FindCommentValue(const Job* job, KeywordCode code, const FileEntry* entry,
+                              TokenBuffer* buffer) {
+    const CommentRecord* record = FindCommentRecord(job, code, entry);
+    if (record == nullptr) return {nullptr, nullptr};
+    const char* keyword = TokenizeComment(buffer, record->text, record->length);
+    if (keyword == nullptr) return {nullptr, nullptr};
+    return {keyword, GetRestOfLine(buffer)};
 }

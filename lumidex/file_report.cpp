@@ -1,19 +1,21 @@
 // The detail report of a scanned file: name, type, the lines of its kind, the values of its
 // Title, For, Creator, CreationDate and Pages comments, and its printed length.
+#include <array>
 #include <cinttypes>
 #include <cstring>
 
 #include "lumidex/comment_value.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/kind_display.h"
+#include "lumidex/printing.h"
 #include "lumidex/terminal_text.h"
 
 namespace {
 
 // The report is about the run's first file, the one the job library numbered 1.
 const FileEntry* ReportEntry(const Job* job) {
-    auto* files = const_cast<OrderedList*>(&job->finishedFiles);
-    for (ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node)) {
-        auto* entry = static_cast<const FileEntry*>(node);
+    const OrderedList* files = &job->finishedFiles;
+    for (const ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node)) {
+        const auto* entry = static_cast<const FileEntry*>(node);
         if (entry->id == 1) return entry;
     }
     return nullptr;
@@ -22,13 +24,13 @@ const FileEntry* ReportEntry(const Job* job) {
 void PrintQueryLines(FILE* out, const Job* job, const FileEntry* entry, bool mask) {
     std::string shownKeyword;
     std::string shownRest;
-    for (KeywordCode code = 128; code <= 142; ++code) {
-        const char* rest = CommentValue(FindCommentRecord(job, code, entry));
-        if (rest == nullptr) continue;
-        const char* keyword = GetToken(&tokenBuffer, 0);
-        const char* indent = std::strncmp(keyword, "?End", 4) == 0 ? "        " : "    ";
-        std::fprintf(out, "%s%%%%%s", indent, Displayed(keyword, mask, shownKeyword));
-        std::fprintf(out, " %s\n", Displayed(rest, mask, shownRest));
+    TokenBuffer tokens;
+    for (KeywordCode code = FirstQueryCode; code <= LastQueryCode; ++code) {
+        const CommentValue query = FindCommentValue(job, code, entry, &tokens);
+        if (query.keyword == nullptr) continue;
+        const char* indent = std::strncmp(query.keyword, "?End", 4) == 0 ? "        " : "    ";
+        std::fprintf(out, "%s%%%%%s", indent, Displayed(query.keyword, mask, shownKeyword));
+        std::fprintf(out, " %s\n", Displayed(query.rest, mask, shownRest));
     }
 }
 
@@ -38,39 +40,47 @@ struct ReportedComment {
 };
 
 constexpr std::array<ReportedComment, 5> reportedComments = {{
-    {1, "Title       : %s\n"},
-    {4, "For         : %s\n"},
-    {2, "Creator     : %s\n"},
-    {3, "CreationDate: %s\n"},
-    {8, "Pages       : %s\n"},
+    {KeywordTitle, "Title       : %s\n"},
+    {KeywordFor, "For         : %s\n"},
+    {KeywordCreator, "Creator     : %s\n"},
+    {KeywordCreationDate, "CreationDate: %s\n"},
+    {KeywordPages, "Pages       : %s\n"},
 }};
 
 } // namespace
 
 void PrintFileReportTo(FILE* out, const Job* job, bool mask) {
     std::string shown;
+    TokenBuffer tokens;
     const FileEntry* entry = ReportEntry(job);
     // Without the run's first file the report still shows the job: its type is unknown, and
     // the comments and length are the job's whatever file they came from.
-    FileKind kind = entry != nullptr ? entry->kind : 0;
-    if (kind < 0 || kind >= static_cast<FileKind>(kindNames.size())) kind = 0;
+    const KindDisplay& display = DisplayOfKind(entry != nullptr ? entry->kind : KindUnknown);
 
     const char* name = entry == nullptr         ? "Unknown File"
                        : entry->name != nullptr ? entry->name
                                                 : "Unknown";
     std::fprintf(out, "\nFileName    : %s\n", Displayed(name, mask, shown));
-    std::fprintf(out, "FileType    : %s\n", kindNames[kind]);
-    if (kind == 9) {
-        if (const char* procset = CommentValue(FindCommentRecord(job, 37, entry)))
+    std::fprintf(out, "FileType    : %s\n", display.name);
+    switch (display.reported) {
+    case ReportedLines::None:
+        break;
+    case ReportedLines::ProcSet:
+        if (const char* procset = FindCommentValue(job, display.describedBy, entry, &tokens).rest)
             std::fprintf(out, "    ProcSet : %s\n", Displayed(procset, mask, shown));
+        break;
+    case ReportedLines::Queries:
+        PrintQueryLines(out, job, entry, mask);
+        break;
+    case ReportedLines::FontName: // only a kind taken from an entry has this row
+        if (entry->fontName != nullptr)
+            std::fprintf(out, "   FontName : %s\n", Displayed(entry->fontName, mask, shown));
+        break;
     }
-    if (kind == 4) PrintQueryLines(out, job, entry, mask);
-    if ((kind == 7 || kind == 8) && entry->fontName != nullptr)
-        std::fprintf(out, "   FontName : %s\n", Displayed(entry->fontName, mask, shown));
     std::fputs("\n", out);
 
     for (const ReportedComment& comment : reportedComments)
-        if (const char* value = CommentValue(FindCommentRecord(job, comment.code, entry)))
+        if (const char* value = FindCommentValue(job, comment.code, entry, &tokens).rest)
             std::fprintf(out, comment.format, Displayed(value, mask, shown));
     std::fprintf(out, "FileLength  : %" PRId64 "\n", job->printedSize);
     std::fputs("\n", out);

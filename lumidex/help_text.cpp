@@ -1,7 +1,9 @@
 // The banner's version and the help text that follows the usage line.
-#include "lumidex/lumidex.h"
+#include "lumidex/help_text.h"
 
 const char* const lumidexVersion = "1.00.4";
+
+namespace {
 
 const char* const helpText = "\n"
                              "An example output line looks like this: \n"
@@ -23,6 +25,8 @@ const char* const helpText = "\n"
                              "---eb--\t\tEPS File In Binary Format \n"
                              "\n"
                              "NOTE: File \"size\" indicates the approximate size when printed.\n";
+
+} // namespace
 
 void PrintUsage(FILE* out) {
     std::fputs("\n\tusage: lumidex <filename>|<dirname>\n", out);

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "lumidex/comment_value.h"
-#include "lumidex/lumidex.h"
+#include "lumidex/kind_display.h"
+#include "lumidex/printing.h"
 #include "lumidex/terminal_text.h"
 
 namespace {
@@ -15,34 +16,23 @@ const char* BaseName(const char* name) {
     return name;
 }
 
-const char* KindFlags(FileKind kind) {
-    return (kind >= 0 && kind < static_cast<FileKind>(kindFlags.size())) ? kindFlags[kind]
-                                                                         : kindFlags[0];
-}
-
 void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
+    const KindDisplay& display = DisplayOfKind(entry->kind);
     std::string shown;
+    TokenBuffer tokens;
     const char* value = nullptr;
-    switch (entry->kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        value = CommentValue(FindCommentRecord(job, 1, entry));
-        break;
-    case 9:
-        value = CommentValue(FindCommentRecord(job, 37, entry));
-        break;
-    case 11:
-        if (const char* number = CommentValue(FindCommentRecord(job, 396, entry)))
-            std::fprintf(out, "  Job Number %-9.9s", Displayed(number, mask, shown));
+    switch (display.listed) {
+    case ListedDescription::None:
         return;
-    case 7:
-    case 8:
+    case ListedDescription::Comment:
+        value = FindCommentValue(job, display.describedBy, entry, &tokens).rest;
+        break;
+    case ListedDescription::FontName:
         value = entry->fontName;
         break;
-    default:
+    case ListedDescription::JobNumber:
+        if (const char* number = FindCommentValue(job, display.describedBy, entry, &tokens).rest)
+            std::fprintf(out, "  Job Number %-9.9s", Displayed(number, mask, shown));
         return;
     }
     if (value != nullptr) std::fprintf(out, "  %-41.41s", Displayed(value, mask, shown));
@@ -52,7 +42,7 @@ void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool ma
 
 int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
     if (entry == nullptr) return -1;
-    std::fprintf(out, "%s ", KindFlags(entry->kind));
+    std::fprintf(out, "%s ", DisplayOfKind(entry->kind).flags);
     if (entry->major >= 1 && entry->minor >= 0)
         std::fprintf(out, "%d.%d", entry->major, entry->minor);
     else

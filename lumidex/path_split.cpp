@@ -1,6 +1,6 @@
 // Splitting a path into drive, directory, name and extension with presence flags, and joining
 // drive and directory again. "\" and "/" both separate; there is no length limit.
-#include "lumidex/lumidex.h"
+#include "lumidex/paths.h"
 
 namespace {
 

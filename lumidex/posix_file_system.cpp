@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lumidex/lumidex.h"
+#include "lumidex/file_system.h"
+#include "lumidex/paths.h"
 #include "stream/open_path.h"
 
 namespace {
@@ -53,7 +54,7 @@ DIR* OpenFolder(const std::string& folder) {
 }
 
 bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord* record) {
-    *record = SearchRecord{};
+    ClearSearch(record);
     PathParts parts = SplitPath(pattern);
     std::string mask = parts.name + parts.extension;
     std::string folder = parts.drive + parts.directory;
@@ -64,7 +65,7 @@ bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord*
     std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder));
     if (!dir) {
         // A folder that does not exist holds no match; one that cannot be read says why.
-        if (errno != ENOENT && errno != ENOTDIR) record->failure = std::strerror(errno);
+        if (errno != ENOENT && errno != ENOTDIR) FailSearch(record, std::strerror(errno));
         return false;
     }
     for (;;) {
@@ -77,9 +78,7 @@ bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord*
         AddSearchMatch(record, entry->d_name);
     }
     if (errno != 0) {
-        std::string reason = std::strerror(errno);
-        *record = SearchRecord{};
-        record->failure = reason;
+        FailSearch(record, std::strerror(errno));
         return false;
     }
     SortSearchMatches(record);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lumidex/lumidex.h"
+#include "lumidex/search_record.h"
 
 void AddSearchMatch(SearchRecord* record, std::string_view name) {
     record->starts.push_back(static_cast<uint32_t>(record->names.size()));
@@ -27,4 +27,13 @@ bool FindNext(SearchRecord* record) {
 bool StartSearch(SearchRecord* record) {
     record->next = 0;
     return FindNext(record);
+}
+
+void ClearSearch(SearchRecord* record) {
+    *record = SearchRecord{};
+}
+
+void FailSearch(SearchRecord* record, std::string_view reason) {
+    *record = SearchRecord{};
+    record->failure.assign(reason);
 }

@@ -1,6 +1,8 @@
 // The directory walker: turns the path the user gave into a search pattern and a prefix, then
 // hands every normal file that the search finds to a callback as prefix plus name.
-#include "lumidex/lumidex.h"
+#include "lumidex/walker.h"
+#include "lumidex/paths.h"
+#include "lumidex/search_record.h"
 
 SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
     std::string pattern(path);

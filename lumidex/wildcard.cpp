@@ -1,6 +1,6 @@
 // DOS wildcard matching: "*" any run of characters, "?" any one, ASCII letter case ignored.
 // A pattern ending in ".*" also matches a name without a dot, so "*.*" matches every name.
-#include "lumidex/lumidex.h"
+#include "lumidex/paths.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #endif
 
 #include "stream/handle_buffer.h"
+#include "stream/stream.h"
 
 namespace {
 

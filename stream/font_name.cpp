@@ -84,7 +84,7 @@ const char* lookup_text(FontStreamState* state, Handle* handle) {
         if (size < 12 ||
             strncasecmp(reinterpret_cast<const char*>(line.data()), "%%BeginFont:", 12) != 0)
             continue;
-        state->kind = 8;
+        state->kind = KindExitServerFont;
         const unsigned char* at = line.data() + 12;
         const unsigned char* end = line.data() + size;
         while (at < end && is_c_space(*at))
@@ -103,6 +103,6 @@ const char* font_lookup_name(Stream* stream) {
     if (stream == nullptr || stream->class_id != font_class_id) return nullptr;
     FontStreamState* state = font_state_of(stream);
     if (state->font_name != nullptr) return state->font_name.get();
-    return state->kind == 7 ? lookup_packed(state, stream->handle)
-                            : lookup_text(state, stream->handle);
+    return state->kind == KindPackedFont ? lookup_packed(state, stream->handle)
+                                         : lookup_text(state, stream->handle);
 }

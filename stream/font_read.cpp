@@ -61,7 +61,7 @@ bool deliver_segment(FontStreamState* state, Handle* handle, Output& output, int
 int16_t font_read(void* buffer, int16_t, int16_t count, Stream* stream) {
     if (stream == nullptr || stream->class_id != font_class_id) return -1;
     FontStreamState* state = font_state_of(stream);
-    if (state->kind != 7) // not a packed font after all: plain text lines
+    if (state->kind != KindPackedFont) // not a packed font after all: plain text lines
         return fetch_line(buffer, 1, count, stream->handle);
     Output output{static_cast<unsigned char*>(buffer), count};
     int32_t column = 0;

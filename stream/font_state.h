@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "stream/stream.h"
+#include "stream/font_stream.h"
 
 constexpr uint8_t SEGMENT_ASCII = 1;
 constexpr uint8_t SEGMENT_BINARY = 2;
 constexpr uint8_t SEGMENT_END = 3;
 
 struct FontStreamState {
-    FileKind kind = 0;
+    FileKind kind = KindUnknown;
     int16_t major = -1;
     int16_t minor = -1;
     int64_t header_pos = 0; // file positions, 64-bit like every position of the stream layer

@@ -44,8 +44,8 @@ Stream* font_open(const char* path) {
     }
     stream->class_data = state;
     font_restart_segments(stream);
-    if (state->marker == 0x80 && state->seg_type == SEGMENT_ASCII) state->kind = 7;
-    if (state->kind == 7 && !read_font_header(stream, state)) {
+    if (state->marker == 0x80 && state->seg_type == SEGMENT_ASCII) state->kind = KindPackedFont;
+    if (state->kind == KindPackedFont && !read_font_header(stream, state)) {
         stream_close(stream); // no overrides yet: this closes the handle
         delete state;
         return nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "stream/stream.h"
+#include "stream/handle.h"
 
 // One buffer serves byte reads, line reads and block reads alike. data[0] is kept free so that
 // a byte can always be pushed back, even right after a refill; file bytes start at data[1].

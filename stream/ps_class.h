@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
 
 struct PsStreamInfo {
     FileKind kind;
@@ -20,7 +20,7 @@ struct PsClassState {
     int16_t pushback = 0;       // bytes still pending; 0 or less when none
     int16_t pushback_start = 0; // first pending byte
     const Stream* pushback_owner = nullptr;
-    PsStreamInfo result{0, -1, -1};
+    PsStreamInfo result{KindUnknown, -1, -1};
     bool read_failed = false; // the header could not be read (a read that would block, say)
 };
 

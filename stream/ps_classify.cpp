@@ -41,21 +41,21 @@ bool read_version(Cursor& line, int16_t* major, int16_t* minor) {
 
 FileKind classify_dsc_header(Cursor line, int16_t* major, int16_t* minor) {
     line.skip(11);
-    if (line.left <= 0 || !read_version(line, major, minor) || line.left <= 0) return 0;
+    if (line.left <= 0 || !read_version(line, major, minor) || line.left <= 0) return KindUnknown;
     while (line.left > 0 && is_c_space(*line.at))
         line.skip(1);
-    if (line.begins("EPSF", 4)) return 3;
-    if (line.begins("ExitServer", 10)) return 5;
-    if (line.begins("Query", 5)) return 4;
-    return 2;
+    if (line.begins("EPSF", 4)) return KindAsciiEps;
+    if (line.begins("ExitServer", 10)) return KindExitServer;
+    if (line.begins("Query", 5)) return KindQuery;
+    return KindConformingPostScript;
 }
 
 FileKind classify_lino_header(Cursor line, int16_t* major, int16_t* minor) {
     line.skip(10);
-    if (line.left <= 0 || !read_version(line, major, minor) || line.left <= 0) return 10;
+    if (line.left <= 0 || !read_version(line, major, minor) || line.left <= 0) return KindLinoJob;
     while (line.left > 0 && (*line.at == ' ' || *line.at == '\t'))
         line.skip(1);
-    return line.begins("JobInfo", 7) ? 11 : 10;
+    return line.begins("JobInfo", 7) ? KindLinoJobInfo : KindLinoJob;
 }
 
 } // namespace
@@ -66,18 +66,18 @@ FileKind classify_header(const unsigned char* bytes, int32_t size, int16_t* majo
     if (line.begins("\x04%!PS-Adobe", 11)) // a control-D left by a previous job
         line.skip(1);
     if (line.begins("%!PS-Adobe-", 11)) return classify_dsc_header(line, major, minor);
-    if (line.begins("%!", 2)) return 1;
+    if (line.begins("%!", 2)) return KindNonConformingPostScript;
     if (line.left >= 1 && line.at[0] == 0x80)
-        return line.left >= 2 && line.at[1] >= 1 && line.at[1] <= 3 ? 7 : 0;
-    if (line.begins("\xC5\xD0\xD3\xC6", 4)) return 6;
+        return line.left >= 2 && line.at[1] >= 1 && line.at[1] <= 3 ? KindPackedFont : KindUnknown;
+    if (line.begins("\xC5\xD0\xD3\xC6", 4)) return KindBinaryEps;
     if (line.begins("%>PS-Lino-", 10)) return classify_lino_header(line, major, minor);
-    return 0;
+    return KindUnknown;
 }
 
 FileKind ps_classify(Stream* stream) {
     PsStreamInfo& result = ps_class.result;
-    result = {0, -1, -1};
-    if (stream == nullptr || stream->handle == nullptr) return 0;
+    result = {KindUnknown, -1, -1};
+    if (stream == nullptr || stream->handle == nullptr) return KindUnknown;
     int16_t size = fetch_line(ps_class.header_line.data(), 1,
                               static_cast<int16_t>(ps_class.header_line.size()), stream->handle);
     ps_class.pushback = size;

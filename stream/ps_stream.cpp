@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "stream/font_stream.h"
 #include "stream/ps_class.h"
 
 PsClassState ps_class;
@@ -52,7 +53,7 @@ Stream* classified_stream(Stream* stream, const char* path) {
         stream_close(stream);
         return nullptr;
     }
-    if (kind == 7) {
+    if (kind == KindPackedFont) {
         drop_pushback();
         stream_close(stream);
         return font_open(path);
@@ -102,11 +103,11 @@ int16_t ps_read(void* buffer, int16_t size, int16_t count, Stream* stream) {
     }
     if (result <= 0) return result;
     PsStreamInfo* info = info_of(stream);
-    if (info->kind == 5) {
+    if (info->kind == KindExitServer) {
         if (line_begins(out, result, "%%BeginFont:", 12))
-            info->kind = 8;
+            info->kind = KindExitServerFont;
         else if (line_begins(out, result, "%%BeginProcSet:", 15))
-            info->kind = 9;
+            info->kind = KindExitServerProcSet;
     }
     return result;
 }

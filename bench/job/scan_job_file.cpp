@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "job/job.h"
+#include "job/scanner.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

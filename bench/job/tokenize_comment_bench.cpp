@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "job/job.h"
+#include "job/tokenizer.h"
 
 namespace {
 

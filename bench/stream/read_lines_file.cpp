@@ -2,7 +2,7 @@
 // at most a call), and prints the number of lines and bytes: the subject of read_vs_wc.sh.
 #include <cstdio>
 
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -5,8 +5,13 @@
 
 #include <cstring>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_records.h"
+#include "job/job_settings.h"
 #include "job_fixtures.h"
+#include "stream/stream.h"
+#include "support/packed_font.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -48,7 +53,7 @@ TEST(CommentRecords, HoldACopyOfTheLineInOneAllocation) {
     EXPECT_EQ(FailingAllocation::made, 1);
     EXPECT_EQ(record->length, 12);
     EXPECT_EQ(std::string(record->text, 13), std::string("%%Title: x\r\n\0", 13));
-    EXPECT_EQ(record->code, 0);
+    EXPECT_EQ(record->code, NoKeyword);
     EXPECT_EQ(record->fileId, 0);
     EXPECT_EQ(record->position, 0);
     EXPECT_EQ(record->next, nullptr);
@@ -77,9 +82,9 @@ TEST(FileEntries, IdsRunOverTheWholeRunAndNamesAreCopied) {
     EXPECT_EQ(second->id, first->id + 1);
     path[0] = 'X';
     EXPECT_STREQ(first->name, "first.ps");
-    EXPECT_EQ(first->kind, 0);
+    EXPECT_EQ(first->kind, KindUnknown);
     EXPECT_EQ(first->fontName, nullptr);
-    EXPECT_EQ(first->lastCode, 0);
+    EXPECT_EQ(first->lastCode, NoKeyword);
     EXPECT_EQ(DestroyFileEntry(first), 0);
     EXPECT_EQ(DestroyFileEntry(second), 0);
     EXPECT_EQ(DestroyFileEntry(nullptr), -1);
@@ -114,7 +119,7 @@ TEST(Jobs, CreateJobGivesAnEmptyJobWithDefaults) {
 
 class AddFile : public JobSettingsTest {
   protected:
-    FixtureFolder folder;
+    TempFolder folder;
     std::string a = folder.Write("a.ps", "%!PS-Adobe-2.0\r\n%%Title: A\r\n");
     std::string b = folder.Write("b.ps", "%!\r\nshowpage\r\n");
 
@@ -135,7 +140,7 @@ TEST_F(AddFile, OpenJobTakesKindAndVersionFromTheStream) {
     ASSERT_NE(job, nullptr);
     auto* entry = static_cast<FileEntry*>(ListNth(&job->openFiles, 0));
     EXPECT_STREQ(entry->name, a.c_str());
-    EXPECT_EQ(entry->kind, 2);
+    EXPECT_EQ(entry->kind, KindConformingPostScript);
     EXPECT_EQ(entry->major, 2);
     EXPECT_EQ(entry->minor, 0);
     EXPECT_EQ(entry->fontName, nullptr);
@@ -202,7 +207,7 @@ TEST_F(AddFile, DuplicatesOfFinishedFilesCountTheirSizeAgain) {
 }
 
 TEST_F(AddFile, APathThatCannotBeOpened) {
-    EXPECT_EQ(OpenJob(folder.Path("missing.ps").c_str(), 1, 15), nullptr);
+    EXPECT_EQ(OpenJob(folder.PathOf("missing.ps").c_str(), 1, 15), nullptr);
     const ErrorCode error = TakeJobError();
     EXPECT_EQ(error, FileOpenFailure);
     EXPECT_STREQ(JobErrorName(error), "FileOpenFailure");
@@ -215,7 +220,7 @@ TEST_F(AddFile, APackedFontGetsItsNameAtOpenTime) {
     Job* job = OpenJob(font.c_str(), 1, 15);
     ASSERT_NE(job, nullptr);
     auto* entry = static_cast<FileEntry*>(ListNth(&job->openFiles, 0));
-    EXPECT_EQ(entry->kind, 7);
+    EXPECT_EQ(entry->kind, KindPackedFont);
     EXPECT_EQ(entry->major, 1);
     EXPECT_EQ(entry->minor, 0);
     EXPECT_STREQ(entry->fontName, "Foo-Bold");

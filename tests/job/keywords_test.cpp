@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "job/job.h"
+#include "job/keywords.h"
 
 namespace {
 
@@ -25,24 +25,64 @@ void ExpectRoundTrips(const std::array<KeywordEntry, N>& table, int low, int hig
 TEST(Keywords, EveryEntryRoundTripsAndEveryCodeIsUnique) {
     std::set<int> codes;
     std::set<std::string> texts;
-    ExpectRoundTrips(AdscKeywords, 1, 84, codes, texts);
-    ExpectRoundTrips(QueryKeywords, 128, 142, codes, texts);
-    ExpectRoundTrips(OpiKeywords, 256, 262, codes, texts);
-    ExpectRoundTrips(ExtensionKeywords, 384, 424, codes, texts);
+    ExpectRoundTrips(AdscKeywords, FirstAdscCode, LastAdscCode, codes, texts);
+    ExpectRoundTrips(QueryKeywords, FirstQueryCode, LastQueryCode, codes, texts);
+    ExpectRoundTrips(OpiKeywords, FirstOpiCode, LastOpiCode, codes, texts);
+    ExpectRoundTrips(ExtensionKeywords, FirstExtensionCode, LastExtensionCode, codes, texts);
     EXPECT_EQ(codes.size(), 145u);
     // Only 40 and 133 are missing from their ranges.
     for (int code = -3; code <= 430; ++code) {
         const bool gap = code == 40 || code == 133;
-        const bool inRange = (code >= 1 && code <= 84) || (code >= 128 && code <= 142) ||
-                             (code >= 256 && code <= 262) || (code >= 384 && code <= 424);
+        const bool inRange = (code >= FirstAdscCode && code <= LastAdscCode) ||
+                             (code >= FirstQueryCode && code <= LastQueryCode) ||
+                             (code >= FirstOpiCode && code <= LastOpiCode) ||
+                             (code >= FirstExtensionCode && code <= LastExtensionCode);
         EXPECT_EQ(KeywordText(static_cast<KeywordCode>(code)) != nullptr, inRange && !gap) << code;
     }
 }
 
 TEST(Keywords, ExtensionTableKeepsItsOwnOrder) {
-    const int codes[] = {384, 385, 386, 387, 388, 415, 393, 389, 390, 391, 392, 416, 417, 418,
-                         419, 420, 421, 422, 423, 424, 394, 395, 396, 397, 398, 399, 400, 401,
-                         402, 403, 404, 406, 407, 405, 408, 409, 410, 411, 412, 413, 414};
+    const KeywordCode codes[] = {KeywordBeginDocumentSetup,
+                                 KeywordEndDocumentSetup,
+                                 KeywordBeginSeparation,
+                                 KeywordEndSeparation,
+                                 KeywordChangeFont,
+                                 KeywordCMYKProcessColor,
+                                 KeywordColorUsage,
+                                 KeywordCyanSubstitute,
+                                 KeywordMagentaSubstitute,
+                                 KeywordYellowSubstitute,
+                                 KeywordBlackSubstitute,
+                                 KeywordPlateColor,
+                                 KeywordSuppressDotGainCompensation,
+                                 KeywordTemplateBox,
+                                 KeywordTileBox,
+                                 KeywordBeginEncoding,
+                                 KeywordEndEncoding,
+                                 KeywordNote,
+                                 KeywordPsAdobeHeader,
+                                 KeywordPsAdobeFontHeader,
+                                 KeywordLINOBeginJobInfo,
+                                 KeywordLINOEndJobInfo,
+                                 KeywordLINOJobNumber,
+                                 KeywordLINOJobPriority,
+                                 KeywordLINOJobStatus,
+                                 KeywordLINOJobFile,
+                                 KeywordLINOJobMessage,
+                                 KeywordLINOJobTimeAccepted,
+                                 KeywordLINOJobDesiredPrintTime,
+                                 KeywordLINOJobExpirationTime,
+                                 KeywordLINOJobSource,
+                                 KeywordLINOJobInputChannel,
+                                 KeywordLINOJobKeepFlag,
+                                 KeywordLINOJobPrinterList,
+                                 KeywordLINOBeginDocumentInfo,
+                                 KeywordLINOEndDocumentInfo,
+                                 KeywordLINODocumentWarningCount,
+                                 KeywordLINODocumentErrorCount,
+                                 KeywordLINODocumentErrors,
+                                 KeywordDocument,
+                                 KeywordDimensions};
     for (size_t i = 0; i < ExtensionKeywords.size(); ++i)
         EXPECT_EQ(ExtensionKeywords[i].code, codes[i]) << i;
 }
@@ -52,40 +92,40 @@ TEST(Keywords, LookupIsExactApartFromTheHeaderPrefixes) {
         const char* text;
         KeywordCode code;
     } cases[] = {
-        {"Title:", 1},
-        {"Title", -2},
-        {"title:", -2},
-        {"EndComments", 81},
-        {"EndComments:", -2},
-        {"?BeginVMStatus", 132},
-        {"?EndVMStatus:", 134},
-        {"BeginVMStatus", -2},
-        {"PS-Adobe-2.0", 423},
-        {"PS-Adobe-2.01", 423},
-        {"PS-Adobe-2.", -2},
-        {"PS-Adobe-3.0", -2},
-        {"PS-AdobeFont-1.0", 424},
-        {"PS-AdobeFont-1.0:", 424},
-        {"PS-AdobeFont-1.1", -2},
-        {"SuppressDotGainCompensation", 417},
-        {"CMYKProcessColor:", 415},
-        {"LINOJobNumber:", 396},
-        {"ALDImageFileName:", 256},
-        {"+", -2},
-        {"", -2},
-        {nullptr, -1},
+        {"Title:", KeywordTitle},
+        {"Title", UnknownKeyword},
+        {"title:", UnknownKeyword},
+        {"EndComments", KeywordEndComments},
+        {"EndComments:", UnknownKeyword},
+        {"?BeginVMStatus", KeywordBeginVMStatus},
+        {"?EndVMStatus:", KeywordEndVMStatus},
+        {"BeginVMStatus", UnknownKeyword},
+        {"PS-Adobe-2.0", KeywordPsAdobeHeader},
+        {"PS-Adobe-2.01", KeywordPsAdobeHeader},
+        {"PS-Adobe-2.", UnknownKeyword},
+        {"PS-Adobe-3.0", UnknownKeyword},
+        {"PS-AdobeFont-1.0", KeywordPsAdobeFontHeader},
+        {"PS-AdobeFont-1.0:", KeywordPsAdobeFontHeader},
+        {"PS-AdobeFont-1.1", UnknownKeyword},
+        {"SuppressDotGainCompensation", KeywordSuppressDotGainCompensation},
+        {"CMYKProcessColor:", KeywordCMYKProcessColor},
+        {"LINOJobNumber:", KeywordLINOJobNumber},
+        {"ALDImageFileName:", KeywordALDImageFileName},
+        {"+", UnknownKeyword},
+        {"", UnknownKeyword},
+        {nullptr, NullKeywordText},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeywordCodeOf(c.text), c.code) << (c.text ? c.text : "NULL");
 }
 
 TEST(Keywords, TextOfCodesOutsideTheTables) {
-    EXPECT_EQ(KeywordText(-2), nullptr);
-    EXPECT_EQ(KeywordText(-1), nullptr);
-    EXPECT_EQ(KeywordText(0), nullptr);
+    EXPECT_EQ(KeywordText(UnknownKeyword), nullptr);
+    EXPECT_EQ(KeywordText(NullKeywordText), nullptr);
+    EXPECT_EQ(KeywordText(NoKeyword), nullptr);
     EXPECT_EQ(KeywordText(40), nullptr);
     EXPECT_EQ(KeywordText(133), nullptr);
-    EXPECT_STREQ(KeywordText(424), "PS-AdobeFont-1.0");
+    EXPECT_STREQ(KeywordText(KeywordPsAdobeFontHeader), "PS-AdobeFont-1.0");
 }
 
 } // namespace

@@ -11,41 +11,37 @@
 #include <set>
 #include <string>
 
-#include "job/job.h"
+#include "job/scanner.h"
+#include "job/tokenizer.h"
 #include "job_fixtures.h"
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class ScannerRealFiles : public JobSettingsTest {};
 
 TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
-    if (!OnPath("gs")) GTEST_SKIP() << "gs not found: install the Debian package ghostscript";
-    FixtureFolder folder;
+    if (FindOnPath("gs").empty())
+        GTEST_SKIP() << "gs not found: install the Debian package ghostscript";
+    TempFolder folder;
     const std::string source =
         folder.Write("in.ps", "%!PS\n/Times-Roman findfont 24 scalefont setfont\n"
                               "72 720 moveto (Hello) show 72 680 moveto (World) show showpage\n");
     const struct {
         const char* device;
         FileKind kind;
-    } cases[] = {{"ps2write", 2}, {"eps2write", 3}};
+    } cases[] = {{"ps2write", KindConformingPostScript}, {"eps2write", KindAsciiEps}};
     for (const auto& c : cases) {
-        const std::string output = folder.Path(std::string("out.") + c.device);
+        const std::string output = folder.PathOf(std::string("out.") + c.device);
         const std::string command =
             "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=" + std::string(c.device) +
             " -sOutputFile=" + output + " " + source + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string bytes = ReadFile(output);
+        const std::string bytes = ReadWholeFile(output);
 
         Job* job = ScanJob(output.c_str());
         ASSERT_NE(job, nullptr) << c.device;
@@ -63,12 +59,14 @@ TEST_F(ScannerRealFiles, DocumentsWrittenByGhostscript) {
                                     static_cast<size_t>(record->length), record->text),
                       0)
                 << record->text;
-            if (record->code == 2) {
+            if (record->code == KeywordCreator) {
                 ASSERT_NE(TokenizeComment(&tokenBuffer, record->text, record->length), nullptr);
                 EXPECT_NE(std::strstr(GetRestOfLine(&tokenBuffer), "Ghostscript"), nullptr);
             }
         }
-        for (int code : {2, 3, 7, 8, 81, 82, 83, 84})
+        for (KeywordCode code :
+             {KeywordCreator, KeywordCreationDate, KeywordBoundingBox, KeywordPages,
+              KeywordEndComments, KeywordEndProlog, KeywordTrailer, KeywordEOF})
             EXPECT_EQ(codes.count(code), 1u) << c.device << " lacks code " << code;
         DestroyJob(job);
     }
@@ -78,12 +76,14 @@ TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
     const fs::path folder = "/usr/share/fonts/X11/Type1";
     std::vector<fs::path> fonts;
     if (fs::is_directory(folder))
+        // A link to a font counts as the font; a dangling link or a link to a folder is no font.
         for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().extension() == ".pfb") fonts.push_back(entry.path());
+            if (entry.path().extension() == ".pfb" && entry.is_regular_file())
+                fonts.push_back(entry.path());
     if (fonts.empty())
         GTEST_SKIP() << "no .pfb fonts: install the Debian package gsfonts (fonts-urw-base35)";
     for (const fs::path& font : fonts) {
-        const std::string bytes = ReadFile(font.string());
+        const std::string bytes = ReadWholeFile(font.string());
         const size_t key = bytes.find("/FontName /");
         ASSERT_NE(key, std::string::npos) << font;
         const size_t start = key + 11;
@@ -92,7 +92,7 @@ TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
         Job* job = ScanJob(font.c_str());
         ASSERT_NE(job, nullptr) << font;
         auto* file = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));
-        EXPECT_EQ(file->kind, 7) << font;
+        EXPECT_EQ(file->kind, KindPackedFont) << font;
         EXPECT_EQ(file->countedSize, static_cast<int32_t>(2 * bytes.size())) << font;
         ASSERT_NE(file->fontName, nullptr) << font;
         EXPECT_EQ(std::string(file->fontName), name) << font;

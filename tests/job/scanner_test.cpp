@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_settings.h"
+#include "job/scanner.h"
+#include "job/tokenizer.h"
 #include "job_fixtures.h"
+#include "support/captured_output.h"
+#include "support/packed_font.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string Drain(FILE* file) {
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
 
 // One scan with what it printed; destroys the job at the end.
 struct Scanned {
@@ -29,11 +26,11 @@ struct Scanned {
     std::string err;
 
     explicit Scanned(const std::string& path) {
-        FILE* outFile = std::tmpfile();
-        FILE* errFile = std::tmpfile();
-        job = ScanJobTo(path.c_str(), outFile, errFile);
-        out = Drain(outFile);
-        err = Drain(errFile);
+        CapturedOutput outFile;
+        CapturedOutput errFile;
+        job = ScanJobTo(path.c_str(), outFile.File(), errFile.File());
+        out = outFile.Text();
+        err = errFile.Text();
     }
     ~Scanned() { DestroyJob(job); }
     Scanned(const Scanned&) = delete;
@@ -58,7 +55,7 @@ using Codes = std::vector<int>;
 
 class ScanJobTest : public JobSettingsTest {
   protected:
-    FixtureFolder folder;
+    TempFolder folder;
     std::string Write(const std::string& bytes) { return folder.Write("job.ps", bytes); }
 };
 
@@ -75,10 +72,11 @@ TEST_F(ScanJobTest, ConformingDocumentReadToItsEnd) {
     FileEntry* file = scan.File();
     EXPECT_EQ(ListCount(&scan.job->openFiles), 0);
     EXPECT_EQ(file->stream, nullptr);
-    EXPECT_EQ(file->kind, 2);
+    EXPECT_EQ(file->kind, KindConformingPostScript);
     EXPECT_EQ(file->countedSize, static_cast<int32_t>(text.size()));
     EXPECT_EQ(scan.job->printedSize, file->countedSize);
-    EXPECT_EQ(scan.Codes(), (Codes{423, 1, 2, 81, 83, 84}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordPsAdobeHeader, KeywordTitle, KeywordCreator,
+                                   KeywordEndComments, KeywordTrailer, KeywordEOF}));
     // The header keyword is outside the conventions: one warning, on the record and the file.
     EXPECT_EQ(scan.Records()[0]->warningCount, 1);
     EXPECT_EQ(file->warningCount, 1);
@@ -90,7 +88,7 @@ TEST_F(ScanJobTest, ConformingDocumentReadToItsEnd) {
     EXPECT_EQ(title->depth, 1);
     EXPECT_EQ(title->fileId, file->id);
     EXPECT_EQ(std::string(title->text), "%%Title: My Letter\r\n");
-    EXPECT_EQ(file->lastCode, 84);
+    EXPECT_EQ(file->lastCode, KeywordEOF);
     EXPECT_EQ(scan.out, "");
 }
 
@@ -99,7 +97,7 @@ TEST_F(ScanJobTest, ConformingDocumentReadToItsEnd) {
 TEST_F(ScanJobTest, LongCommentLineIsRecordedByItsFirstPiece) {
     const std::string text = "%!\n%%Title: " + std::string(300, 'x') + "\n%%EOF\n";
     Scanned scan(Write(text));
-    ASSERT_EQ(scan.Codes(), (Codes{1, 84}));
+    ASSERT_EQ(scan.Codes(), (Codes{KeywordTitle, KeywordEOF}));
     const CommentRecord* title = scan.Records()[0];
     EXPECT_EQ(title->length, 255);
     ASSERT_NE(TokenizeComment(&tokenBuffer, title->text, title->length), nullptr);
@@ -110,7 +108,7 @@ TEST_F(ScanJobTest, LongCommentLineIsRecordedByItsFirstPiece) {
 TEST_F(ScanJobTest, HeaderOfAnotherVersionIsNotFound) {
     JobShowWarnings = 1;
     Scanned scan(Write("%!PS-Adobe-3.0\n%%Title: x\n"));
-    EXPECT_EQ(scan.Codes(), (Codes{1}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordTitle}));
     EXPECT_EQ(scan.File()->warningCount, 1);
     EXPECT_EQ(scan.out, "Warning: Not Found; Keyword: \"PS-Adobe-3.0\".\n");
 }
@@ -123,8 +121,9 @@ TEST_F(ScanJobTest, PreviewLinesAreSkippedAndNotPrinted) {
     const std::string text = begin + preview + "%%EndPreview\n%%EOF\n";
     Scanned scan(Write(text));
     ASSERT_NE(scan.job, nullptr);
-    EXPECT_EQ(scan.File()->kind, 3);
-    EXPECT_EQ(scan.Codes(), (Codes{423, 10, 11, 84}));
+    EXPECT_EQ(scan.File()->kind, KindAsciiEps);
+    EXPECT_EQ(scan.Codes(),
+              (Codes{KeywordPsAdobeHeader, KeywordBeginPreview, KeywordEndPreview, KeywordEOF}));
     EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size()));
     EXPECT_EQ(scan.job->printedSize, static_cast<int32_t>(text.size() - preview.size()));
     EXPECT_EQ(scan.Records()[2]->position, static_cast<int32_t>(begin.size() + preview.size()));
@@ -133,7 +132,7 @@ TEST_F(ScanJobTest, PreviewLinesAreSkippedAndNotPrinted) {
 TEST_F(ScanJobTest, PreviewWithoutItsLineCountSkipsNothing) {
     JobShowWarnings = 1;
     Scanned scan(Write("%!\n%%BeginPreview: 80 24 1\n%%Title: seen\n%%EndPreview\n"));
-    EXPECT_EQ(scan.Codes(), (Codes{10, 1, 11}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordBeginPreview, KeywordTitle, KeywordEndPreview}));
     EXPECT_EQ(scan.Records()[0]->warningCount, 1);
     EXPECT_EQ(scan.File()->warningCount, 1);
     EXPECT_EQ(scan.out, "BeginPreview: Warning: Missing argument.\n");
@@ -142,7 +141,7 @@ TEST_F(ScanJobTest, PreviewWithoutItsLineCountSkipsNothing) {
 TEST_F(ScanJobTest, PreviewLongerThanTheFileEndsTheFile) {
     const std::string text = "%!\n%%BeginPreview: 1 1 1 50\nff\n%%Title: skipped\n";
     Scanned scan(Write(text));
-    EXPECT_EQ(scan.Codes(), (Codes{10}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordBeginPreview}));
     EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size()));
     EXPECT_EQ(scan.job->printedSize, 28); // the two skipped lines are taken off
 }
@@ -165,7 +164,8 @@ TEST_F(ScanJobTest, BinarySectionIsSkippedByItsByteCount) {
     const std::string text = head + data + "%%EndBinary\n%%Trailer\n";
     Scanned scan(Write(text));
     // Exactly 1000 bytes are taken: "%%EndBinary" follows the data directly on its line.
-    EXPECT_EQ(scan.Codes(), (Codes{423, 39, 41, 83}));
+    EXPECT_EQ(scan.Codes(),
+              (Codes{KeywordPsAdobeHeader, KeywordBeginBinary, KeywordEndBinary, KeywordTrailer}));
     EXPECT_EQ(scan.Records()[2]->position, static_cast<int32_t>(head.size() + 1000));
     EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size()));
     EXPECT_EQ(scan.job->printedSize, static_cast<int32_t>(text.size()));
@@ -181,7 +181,7 @@ TEST_F(ScanJobTest, BinaryCountsThatSkipNothing) {
                  {"%%BeginBinary:\n", 1}};
     for (const auto& c : cases) {
         Scanned scan(Write(std::string("%!\n") + c.line + "%%Title: next\n"));
-        EXPECT_EQ(scan.Codes(), (Codes{39, 1})) << c.line;
+        EXPECT_EQ(scan.Codes(), (Codes{KeywordBeginBinary, KeywordTitle})) << c.line;
         EXPECT_EQ(scan.Records()[0]->warningCount, c.warnings) << c.line;
     }
 }
@@ -192,14 +192,14 @@ TEST_F(ScanJobTest, BinaryCountBeyondTheFileEndsTheFile) {
         const std::string text =
             "%!\n%%BeginBinary: " + std::string(count) + "\n" + BinaryData(600);
         Scanned scan(Write(text));
-        EXPECT_EQ(scan.Codes(), (Codes{39})) << count;
+        EXPECT_EQ(scan.Codes(), (Codes{KeywordBeginBinary})) << count;
         EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size())) << count;
     }
 }
 
 TEST_F(ScanJobTest, AtendIsRecordedWhereTheValueComes) {
     Scanned scan(Write("%!PS-Adobe-2.0\n%%Pages: (atend)\n%%Trailer\n%%Pages: 3\n"));
-    EXPECT_EQ(scan.Codes(), (Codes{423, 83, 8}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordPsAdobeHeader, KeywordTrailer, KeywordPages}));
     EXPECT_EQ(std::string(scan.Records()[2]->text), "%%Pages: 3\n");
     EXPECT_EQ(scan.File()->warningCount, 1);
 }
@@ -207,15 +207,16 @@ TEST_F(ScanJobTest, AtendIsRecordedWhereTheValueComes) {
 TEST_F(ScanJobTest, ContinuationsFollowTheLastKeptComment) {
     JobShowWarnings = 1;
     Scanned scan(Write("%!\n"
-                       "%%+ Early\n"              // nothing to continue
-                       "%%DocumentFonts: Times\n" // 12
-                       "%%+ Helvetica\n"          // 12
-                       "%%+ Courier\n"            // 12
-                       "%%Unheard-of: x\n"        // unknown
-                       "%%+ Symbol\n"));          // continues nothing now
-    EXPECT_EQ(scan.Codes(), (Codes{12, 12, 12}));
+                       "%%+ Early\n" // nothing to continue
+                       "%%DocumentFonts: Times\n"
+                       "%%+ Helvetica\n"
+                       "%%+ Courier\n"
+                       "%%Unheard-of: x\n" // unknown
+                       "%%+ Symbol\n"));   // continues nothing now
+    EXPECT_EQ(scan.Codes(),
+              (Codes{KeywordDocumentFonts, KeywordDocumentFonts, KeywordDocumentFonts}));
     EXPECT_EQ(std::string(scan.Records()[2]->text), "%%+ Courier\n");
-    EXPECT_EQ(scan.File()->lastCode, 0);
+    EXPECT_EQ(scan.File()->lastCode, NoKeyword);
     EXPECT_EQ(scan.File()->warningCount, 3);
     EXPECT_EQ(scan.out, "Warning: Not Found; Keyword: \"+\".\n"
                         "Warning: Not Found; Keyword: \"Unheard-of:\".\n"
@@ -225,7 +226,7 @@ TEST_F(ScanJobTest, ContinuationsFollowTheLastKeptComment) {
 TEST_F(ScanJobTest, ContinuationActsLikeTheCommentItContinues) {
     const std::string head = "%!\n%%BeginBinary: 4\n";
     Scanned scan(Write(head + "ABCD%%+ 3\nxyz%%EndBinary\n"));
-    EXPECT_EQ(scan.Codes(), (Codes{39, 39, 41}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordBeginBinary, KeywordBeginBinary, KeywordEndBinary}));
     EXPECT_EQ(scan.Records()[2]->position, static_cast<int32_t>(head.size() + 4 + 6 + 3));
 }
 
@@ -256,18 +257,18 @@ TEST_F(ScanJobTest, PastTheRecordBudgetOnlyNewCodesAreKept) {
                   0);
     }
     ASSERT_EQ(first.size(), 4u);
-    EXPECT_EQ(first[8]->position, static_cast<int64_t>(head.size()));
-    EXPECT_EQ(std::string(first[12]->text), "%%DocumentFonts: Times\n");
-    EXPECT_EQ(std::string(first[1]->text), "%%Title: Late\n");
-    EXPECT_EQ(first[1]->position, static_cast<int64_t>(text.size() - 14 - 11));
+    EXPECT_EQ(first[KeywordPages]->position, static_cast<int64_t>(head.size()));
+    EXPECT_EQ(std::string(first[KeywordDocumentFonts]->text), "%%DocumentFonts: Times\n");
+    EXPECT_EQ(std::string(first[KeywordTitle]->text), "%%Title: Late\n");
+    EXPECT_EQ(first[KeywordTitle]->position, static_cast<int64_t>(text.size() - 14 - 11));
     // Continuations whose record was not kept still continue the DocumentFonts comment.
     EXPECT_EQ(file->warningCount, 1);
-    EXPECT_EQ(file->lastCode, 8);
-    EXPECT_EQ(file->tally.lines[8], repeats + 2); // "(atend)" included
-    EXPECT_EQ(file->tally.lines[12], 3);
-    EXPECT_EQ(file->tally.lines[1], 1);
-    EXPECT_EQ(file->tally.lines[423], 1);
-    EXPECT_EQ(file->tally.lines[2], 0);
+    EXPECT_EQ(file->lastCode, KeywordPages);
+    EXPECT_EQ(file->tally.lines[KeywordPages], repeats + 2); // "(atend)" included
+    EXPECT_EQ(file->tally.lines[KeywordDocumentFonts], 3);
+    EXPECT_EQ(file->tally.lines[KeywordTitle], 1);
+    EXPECT_EQ(file->tally.lines[KeywordPsAdobeHeader], 1);
+    EXPECT_EQ(file->tally.lines[KeywordCreator], 0);
 }
 
 TEST_F(ScanJobTest, ExitServerJobCarryingAFont) {
@@ -279,9 +280,10 @@ TEST_F(ScanJobTest, ExitServerJobCarryingAFont) {
                              "/Foo 1 def\n";
     Scanned scan(Write(text));
     FileEntry* file = scan.File();
-    EXPECT_EQ(file->kind, 8);
+    EXPECT_EQ(file->kind, KindExitServerFont);
     EXPECT_STREQ(file->fontName, "Foo");
-    EXPECT_EQ(scan.Codes(), (Codes{423, 46, 47, 35}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordPsAdobeHeader, KeywordBeginExitServer,
+                                   KeywordEndExitServer, KeywordBeginFont}));
     EXPECT_EQ(file->countedSize, static_cast<int32_t>(text.size()));
 }
 
@@ -289,23 +291,24 @@ TEST_F(ScanJobTest, ProcSetEndsTheFileWhateverItsKind) {
     const struct {
         const char* header;
         FileKind kind;
-    } cases[] = {{"%!PS-Adobe-2.0\n", 2}, {"%!PS-Adobe-2.0 ExitServer\n", 9}};
+    } cases[] = {{"%!PS-Adobe-2.0\n", KindConformingPostScript},
+                 {"%!PS-Adobe-2.0 ExitServer\n", KindExitServerProcSet}};
     for (const auto& c : cases) {
         const std::string text =
             std::string(c.header) + "%%BeginProcSet: Util 1 0\n/a 1 def\n%%Trailer\n%%Pages: 1\n";
         Scanned scan(Write(text));
         EXPECT_EQ(scan.File()->kind, c.kind) << c.header;
         EXPECT_EQ(scan.File()->fontName, nullptr);
-        EXPECT_EQ(scan.Codes(), (Codes{423, 37})) << c.header;
+        EXPECT_EQ(scan.Codes(), (Codes{KeywordPsAdobeHeader, KeywordBeginProcSet})) << c.header;
         EXPECT_EQ(scan.File()->countedSize, static_cast<int32_t>(text.size())) << c.header;
     }
 }
 
 TEST_F(ScanJobTest, FontInAConformingDocumentKeepsTheKindAndNoName) {
     Scanned scan(Write("%!PS-Adobe-2.0\n%%BeginFont: Foo\n%%EndFont\n"));
-    EXPECT_EQ(scan.File()->kind, 2);
+    EXPECT_EQ(scan.File()->kind, KindConformingPostScript);
     EXPECT_EQ(scan.File()->fontName, nullptr);
-    EXPECT_EQ(scan.Codes(), (Codes{423, 35}));
+    EXPECT_EQ(scan.Codes(), (Codes{KeywordPsAdobeHeader, KeywordBeginFont}));
 }
 
 TEST_F(ScanJobTest, WholeFileKinds) {
@@ -317,10 +320,10 @@ TEST_F(ScanJobTest, WholeFileKinds) {
         FileKind kind;
         int32_t countedSize;
     } cases[] = {
-        {font, 7, static_cast<int32_t>(2 * font.size())},
-        {unknown, 0, static_cast<int32_t>(unknown.size())},
-        {binaryEps, 6, 0},
-        {"", 0, 0},
+        {font, KindPackedFont, static_cast<int32_t>(2 * font.size())},
+        {unknown, KindUnknown, static_cast<int32_t>(unknown.size())},
+        {binaryEps, KindBinaryEps, 0},
+        {"", KindUnknown, 0},
     };
     for (const auto& c : cases) {
         for (int16_t countUnknown : {0, 1}) {
@@ -359,7 +362,9 @@ TEST_F(ScanJobTest, WarningsAreCountedAlwaysAndPrintedOnlyWhenAsked) {
     for (int16_t show : {0, 1}) {
         JobShowWarnings = show;
         Scanned scan(Write(text));
-        EXPECT_EQ(scan.Codes(), (Codes{423, 10, 39, 69, 396}));
+        EXPECT_EQ(scan.Codes(),
+                  (Codes{KeywordPsAdobeHeader, KeywordBeginPreview, KeywordBeginBinary,
+                         KeywordBeginObject, KeywordLINOJobNumber}));
         EXPECT_EQ(scan.File()->warningCount, 5);
         EXPECT_EQ(scan.job->warningCount, 5);
         EXPECT_EQ(scan.err, "");
@@ -375,7 +380,7 @@ TEST_F(ScanJobTest, WarningsAreCountedAlwaysAndPrintedOnlyWhenAsked) {
 }
 
 TEST_F(ScanJobTest, AJobThatCannotBeOpened) {
-    Scanned scan(folder.Path("missing.ps"));
+    Scanned scan(folder.PathOf("missing.ps"));
     EXPECT_EQ(scan.job, nullptr);
     EXPECT_EQ(scan.out, "FileOpenFailure; Opening New Job.\n");
     EXPECT_EQ(scan.err, "");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/tokenizer.h"
 
 namespace {
 

@@ -6,33 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run_lumidex.h"
+#include "program_texts.h"
+#include "run_built_lumidex.h"
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string usage = "\n\tusage: lumidex <filename>|<dirname>\n"
-                          "\n"
-                          "An example output line looks like this: \n"
-                          "\n"
-                          "FLAGS   VER   SIZE   FILE NAME     TITLE/FONT NAME/PROC NAME \n"
-                          "----bf- 1.0   62094  UVBL____.PFB  Univers-Black \n"
-                          "\n"
-                          "The meaning of the file classification flags is: \n"
-                          "\n"
-                          "???????\t\tUnknown file type \n"
-                          "?------\t\tNon-Conforming PostScript File \n"
-                          "d------\t\tConforming PostScript Document \n"
-                          "-x-----\t\tPostScript ExitServer File \n"
-                          "-x---f-\t\tPostScript ExitServer - Font Definition File \n"
-                          "----bf-\t\tAdobe Font In IBM Binary Font Distribution Format \n"
-                          "-x----p\t\tPostScript ExitServer - ProcSet Definition File \n"
-                          "--q----\t\tADSC Query File \n"
-                          "---e---\t\tEPS File In ASCII Format \n"
-                          "---eb--\t\tEPS File In Binary Format \n"
-                          "\n"
-                          "NOTE: File \"size\" indicates the approximate size when printed.\n";
 
 std::string Header(const std::string& path) {
     return "\nDirectory Of " + path + "\n\n";
@@ -46,11 +28,11 @@ const std::string samples = SAMPLES_DIR;
 TEST(EndToEnd, HelpAndVersion) {
     for (const char* arg : {"?", "?x", "--help"}) {
         SCOPED_TRACE(arg);
-        RunResult run = RunLumidex({arg, "ignored"}, samples);
+        RunResult run = RunBuiltLumidex({arg, "ignored"}, samples);
         EXPECT_EQ(run.out, banner + usage);
         EXPECT_EQ(run.status, 0);
     }
-    RunResult version = RunLumidex({"--version"}, samples);
+    RunResult version = RunBuiltLumidex({"--version"}, samples);
     EXPECT_EQ(version.out, "lumidex 1.00.4\n");
     EXPECT_EQ(version.status, 0);
 }
@@ -72,7 +54,8 @@ TEST(EndToEnd, SamplesListingByteForByte) {
         "d------ 3.0      321      photo.ps  Gray Ramp Photo                          \n"
         "--q---- 3.0      322      query.ps  Printer Memory Query                     \n"
         "---eb-- ?.?        0   sealbin.eps\n";
-    RunResult run = RunLumidex({"samples", "second-argument"}, fs::path(samples).parent_path());
+    RunResult run =
+        RunBuiltLumidex({"samples", "second-argument"}, fs::path(samples).parent_path());
     EXPECT_EQ(run.out, banner + Header("samples") + expected + Count(14));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
@@ -132,7 +115,7 @@ TEST(EndToEnd, DetailReports) {
     };
     for (const Report& report : reports) {
         SCOPED_TRACE(report.file);
-        RunResult run = RunLumidex({report.file}, samples);
+        RunResult run = RunBuiltLumidex({report.file}, samples);
         EXPECT_EQ(run.out, banner + "\nFileName    : " + report.file + "\n" + report.body);
         EXPECT_EQ(run.status, 0);
     }
@@ -147,7 +130,7 @@ TEST(EndToEnd, CurrentDirectoryByDotOrNoArgument) {
         "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') + "\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{"."}}) {
-        RunResult run = RunLumidex(args, folder.path);
+        RunResult run = RunBuiltLumidex(args, folder.path);
         EXPECT_EQ(run.out, banner + Header(folder.path.string()) + line + Count(1));
     }
 }
@@ -160,29 +143,29 @@ TEST(EndToEnd, PatternsHiddenFilesAndSpecialFiles) {
     ASSERT_EQ(mkfifo((folder.path / "pipe.ps").c_str(), 0600), 0);
     chmod((folder.path / "notes.txt").c_str(), 0444);
 
-    RunResult one = RunLumidex({"*.ps"}, folder.path);
+    RunResult one = RunBuiltLumidex({"*.ps"}, folder.path);
     EXPECT_EQ(one.out, banner + Header("*.ps") + "d------ 2.0       54     letter.ps  Letter" +
                            std::string(35, ' ') + "\n" + Count(1));
 
-    RunResult none = RunLumidex({"*.eps"}, folder.path);
+    RunResult none = RunBuiltLumidex({"*.eps"}, folder.path);
     EXPECT_EQ(none.out, banner + Header("*.eps") + Count(0));
-    RunResult missing = RunLumidex({"missing.ps"}, folder.path);
+    RunResult missing = RunBuiltLumidex({"missing.ps"}, folder.path);
     EXPECT_EQ(missing.out, banner + Header("missing.ps") + Count(0));
 
     // Named explicitly, a hidden file is reported; the listing of its folder leaves it out,
     // and leaves out the FIFO without opening it. The read-only file is listed.
-    RunResult hidden = RunLumidex({".hidden.ps"}, folder.path);
+    RunResult hidden = RunBuiltLumidex({".hidden.ps"}, folder.path);
     EXPECT_EQ(hidden.out, banner +
                               "\nFileName    : .hidden.ps\nFileType    : PostScript, Conforming\n\n"
                               "Title       : Letter\nFileLength  : 54\n\n");
-    RunResult all = RunLumidex({folder.path.string() + "/"}, folder.path);
+    RunResult all = RunBuiltLumidex({folder.path.string() + "/"}, folder.path);
     EXPECT_EQ(all.status, 0);
     EXPECT_EQ(all.out, banner + Header(folder.path.string() + "/") +
                            "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
                            "\n??????? ?.?       11     notes.txt\n" + Count(2));
 
     // A FIFO named explicitly is no regular file: the listing route, which finds nothing.
-    RunResult pipe = RunLumidex({"pipe.ps"}, folder.path);
+    RunResult pipe = RunBuiltLumidex({"pipe.ps"}, folder.path);
     EXPECT_EQ(pipe.out, banner + Header("pipe.ps") + Count(0));
     EXPECT_EQ(pipe.status, 0);
 }
@@ -206,14 +189,14 @@ TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     folder.Write("a.ps", letter);
     folder.Write("c.ps", letter);
     if (!MakeUnreadable(folder.path / "b.ps")) GTEST_SKIP() << "no way to make an unreadable file";
-    RunResult run = RunLumidex({"."}, folder.path);
+    RunResult run = RunBuiltLumidex({"."}, folder.path);
     const std::string dir = folder.path.string();
     EXPECT_EQ(run.out, banner + Header(dir) + "d------ 2.0       54          a.ps  Letter" +
                            std::string(35, ' ') + "\nFileOpenFailure; Opening New Job.\n" +
                            "Error Accessing \"" + dir + "/b.ps\"\n" + usage + Count(1));
     EXPECT_EQ(run.status, 0);
 
-    RunResult report = RunLumidex({"b.ps"}, folder.path);
+    RunResult report = RunBuiltLumidex({"b.ps"}, folder.path);
     EXPECT_EQ(report.out, banner + "FileOpenFailure; Opening New Job.\n" +
                               "Error Accessing \"b.ps\"\n" + usage);
     EXPECT_EQ(report.status, 0);
@@ -231,7 +214,7 @@ TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {
     fs::create_directory(folder.path / "C:\\X");
     std::ofstream(folder.path / "C:\\X" / "Y\\Z.PS") << letter;
 
-    RunResult run = RunLumidex({"."}, folder.path);
+    RunResult run = RunBuiltLumidex({"."}, folder.path);
     EXPECT_EQ(run.out, banner + Header(folder.path.string()) +
                            "d------ 2.0       24      empty.ps  " + std::string(41, ' ') + "\n" +
                            "l-j---- 1.0       50       job.jif  Job Number 123456789\n" +
@@ -239,12 +222,12 @@ TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {
                            "\n" + "d------ ?.?       28          v.ps  Old" + std::string(38, ' ') +
                            "\n" + Count(4));
 
-    RunResult report = RunLumidex({"long.ps"}, folder.path);
+    RunResult report = RunBuiltLumidex({"long.ps"}, folder.path);
     EXPECT_NE(report.out.find("Title       : " + long_title + "\n"), std::string::npos);
-    RunResult empty = RunLumidex({"empty.ps"}, folder.path);
+    RunResult empty = RunBuiltLumidex({"empty.ps"}, folder.path);
     EXPECT_NE(empty.out.find("Title       : \nFileLength  : 24\n"), std::string::npos);
 
-    RunResult dos = RunLumidex({"C:\\X"}, folder.path);
+    RunResult dos = RunBuiltLumidex({"C:\\X"}, folder.path);
     EXPECT_EQ(dos.out, banner + Header("C:\\X") + "d------ 2.0       54        Y\\Z.PS  Letter" +
                            std::string(35, ' ') + "\n" + Count(1));
 }
@@ -256,11 +239,11 @@ TEST(EndToEnd, LongPathsAndMissingCurrentDirectory) {
         deep /= "a-rather-long-folder-name-" + std::to_string(i);
     fs::create_directories(deep);
     std::ofstream(deep / "letter.ps") << letter;
-    RunResult run = RunLumidex({deep.string()}, folder.path);
+    RunResult run = RunBuiltLumidex({deep.string()}, folder.path);
     EXPECT_EQ(run.out, banner + Header(deep.string()) +
                            "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
                            "\n" + Count(1));
-    RunResult report = RunLumidex({(deep / "letter.ps").string()}, folder.path);
+    RunResult report = RunBuiltLumidex({(deep / "letter.ps").string()}, folder.path);
     EXPECT_NE(report.out.find("FileName    : " + (deep / "letter.ps").string() + "\n"),
               std::string::npos);
 
@@ -283,10 +266,7 @@ TEST(Samples, PackedFontIsItsSourceAssembled) {
     TempFolder folder("t1asm");
     RunResult run = RunProgram(t1asm, {"-b", samples + "/ambrel.t1asm", "ambrel.pfb"}, folder.path);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::ifstream built(folder.path / "ambrel.pfb", std::ios::binary);
-    std::ifstream committed(samples + "/ambrel.pfb", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(built), {}),
-              std::string(std::istreambuf_iterator<char>(committed), {}));
+    EXPECT_EQ(ReadWholeFile(folder.path / "ambrel.pfb"), ReadWholeFile(samples + "/ambrel.pfb"));
 }
 
 } // namespace

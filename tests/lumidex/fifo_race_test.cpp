@@ -3,12 +3,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lumidex/lumidex.h"
+#include "lumidex/file_system.h"
+#include "lumidex/program.h"
+#include "support/captured_output.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -25,23 +27,15 @@ bool FindThenSwap(const FileSystem*, const std::string& pattern, SearchRecord* r
 }
 
 std::string ListWith(const FileSystem& system, const std::vector<std::string>& args) {
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    RunLumidex(args, system, out, stderr);
-    std::fclose(out);
-    std::string printed(text, size);
-    std::free(text);
-    return printed;
+    return Printed([&](FILE* out) { RunLumidex(args, system, out, stderr); });
 }
 
 TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("lumidex-fifo-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    TempFolder temp("fifo");
+    const fs::path folder = temp.path;
     const std::string letter = "%!PS-Adobe-2.0\n%%Title: Letter\n";
     for (const char* name : {"a.ps", "b.ps", "c.ps"})
-        std::ofstream(folder / name) << letter;
+        temp.Write(name, letter);
     swapped = folder / "b.ps";
     FileSystem racing = PosixFileSystem();
     racing.find_first = FindThenSwap;
@@ -56,7 +50,6 @@ TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
         << out;
     EXPECT_EQ(out.find("c.ps"), std::string::npos) << out;
     EXPECT_NE(out.find("\t1 File(s).\n"), std::string::npos) << out;
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "run_lumidex.h"
+#include "program_texts.h"
+#include "run_built_lumidex.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "run_lumidex.h"
+#include "program_texts.h"
+#include "run_built_lumidex.h"
+#include "support/packed_font.h"
 #include "support/sparse_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 std::string Padded(const std::string& description) {
     return "  " + description + std::string(41 - description.size(), ' ');
-}
-
-// One segment of a packed font: marker, type, little-endian 32-bit length, data.
-std::string FontSegment(char type, const std::string& data) {
-    std::string segment = {'\x80', type};
-    for (int shift = 0; shift < 32; shift += 8)
-        segment += static_cast<char>((data.size() >> shift) & 0xff);
-    return segment + data;
 }
 
 struct LargeFile {

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "lumidex/lumidex.h"
+#include "job/job_records.h"
+#include "lumidex/printing.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -34,21 +36,8 @@ struct HandJob {
     FileEntry* entry;
 };
 
-// What a printing call writes, through a memory stream.
-template <typename Print>
-std::string Printed(Print print) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    print(out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
 TEST(PrintListingLine, NoEntryPrintsNothing) {
-    HandJob hand("A.PS", 2);
+    HandJob hand("A.PS", KindConformingPostScript);
     EXPECT_EQ(
         Printed([&](FILE* out) { EXPECT_EQ(PrintListingLineTo(out, nullptr, hand.job), -1); }), "");
 }
@@ -60,13 +49,13 @@ TEST(PrintListingLine, VersionsAndMissingName) {
     };
     for (const Row& row : {Row{2, 1, "2.1"}, Row{1, 0, "1.0"}, Row{3, 10, "3.10"}, Row{0, 5, "?.?"},
                            Row{-1, -1, "?.?"}, Row{2, -1, "?.?"}}) {
-        HandJob hand("dir/A.PS", 6);
+        HandJob hand("dir/A.PS", KindBinaryEps);
         hand.entry->major = row.major;
         hand.entry->minor = row.minor;
         EXPECT_EQ(Printed([&](FILE* out) { PrintListingLineTo(out, hand.entry, hand.job); }),
                   std::string("---eb-- ") + row.version + "     1234          A.PS\n");
     }
-    HandJob nameless("X", 0);
+    HandJob nameless("X", KindUnknown);
     std::free(nameless.entry->name);
     nameless.entry->name = nullptr;
     EXPECT_EQ(Printed([&](FILE* out) { PrintListingLineTo(out, nameless.entry, nameless.job); }),
@@ -74,22 +63,22 @@ TEST(PrintListingLine, VersionsAndMissingName) {
 }
 
 TEST(FindCommentRecord, FirstOfTheCodeAndOfTheFile) {
-    HandJob hand("A.PS", 2, 7);
-    CommentRecord* other = hand.Add(1, "%%Title: Other file\n", 8);
-    CommentRecord* first = hand.Add(1, "%%Title: First\n", 7);
-    hand.Add(1, "%%Title: Second\n", 7);
-    EXPECT_EQ(FindCommentRecord(hand.job, 1, hand.entry), first);
-    EXPECT_EQ(FindCommentRecord(hand.job, 1, nullptr), other);
-    EXPECT_EQ(FindCommentRecord(hand.job, 2, hand.entry), nullptr);
+    HandJob hand("A.PS", KindConformingPostScript, 7);
+    CommentRecord* other = hand.Add(KeywordTitle, "%%Title: Other file\n", 8);
+    CommentRecord* first = hand.Add(KeywordTitle, "%%Title: First\n", 7);
+    hand.Add(KeywordTitle, "%%Title: Second\n", 7);
+    EXPECT_EQ(FindCommentRecord(hand.job, KeywordTitle, hand.entry), first);
+    EXPECT_EQ(FindCommentRecord(hand.job, KeywordTitle, nullptr), other);
+    EXPECT_EQ(FindCommentRecord(hand.job, KeywordCreator, hand.entry), nullptr);
 }
 
 TEST(PrintFileReport, QueryLinesInCodeOrderAndUntokenisableRecords) {
-    HandJob hand("C:\\Q\\ASK.PS", 4);
-    hand.Add(129, "%%?EndQuery: done\r\n", 1);
-    hand.Add(128, "%%?BeginQuery: memory\r\n", 1);
-    hand.Add(128, "%%?BeginQuery: second, not shown\r\n", 1);
-    hand.Add(130, "%%?BeginPrinterQuery\n", 1);
-    hand.Add(1, "not a comment line\n", 1); // a stored line without keyword is left out
+    HandJob hand("C:\\Q\\ASK.PS", KindQuery);
+    hand.Add(KeywordEndQuery, "%%?EndQuery: done\r\n", 1);
+    hand.Add(KeywordBeginQuery, "%%?BeginQuery: memory\r\n", 1);
+    hand.Add(KeywordBeginQuery, "%%?BeginQuery: second, not shown\r\n", 1);
+    hand.Add(KeywordBeginPrinterQuery, "%%?BeginPrinterQuery\n", 1);
+    hand.Add(KeywordTitle, "not a comment line\n", 1); // a stored line without keyword is left out
     EXPECT_EQ(Printed([&](FILE* out) { PrintFileReportTo(out, hand.job); }),
               "\nFileName    : C:\\Q\\ASK.PS\n"
               "FileType    : Query\n"
@@ -103,8 +92,8 @@ TEST(PrintFileReport, QueryLinesInCodeOrderAndUntokenisableRecords) {
 // Without the run's first file the report names no file, shows the type as unknown, and
 // still gives the job's comments and length.
 TEST(PrintFileReport, NoEntryNumberedOne) {
-    HandJob hand("B.PS", 2, 2);
-    hand.Add(1, "%%Title: Found anyway\n", 2);
+    HandJob hand("B.PS", KindConformingPostScript, 2);
+    hand.Add(KeywordTitle, "%%Title: Found anyway\n", 2);
     EXPECT_EQ(Printed([&](FILE* out) { PrintFileReportTo(out, hand.job); }),
               "\nFileName    : Unknown File\n"
               "FileType    : Unknown\n"

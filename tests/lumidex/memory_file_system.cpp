@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "lumidex/paths.h"
+
 namespace {
 
 std::string Upper(std::string text) {
@@ -55,7 +57,7 @@ PathStatus MemoryStatus(const FileSystem* fs, const std::string& path) {
 bool MemoryFindFirst(const FileSystem* fs, const std::string& pattern, SearchRecord* record) {
     auto* directory = static_cast<MemoryDirectory*>(fs->data);
     directory->searches.push_back(pattern);
-    *record = SearchRecord{};
+    ClearSearch(record);
 
     std::size_t split = pattern.find_last_of("\\/");
     std::size_t mask_start = split == std::string::npos ? 0 : split + 1;

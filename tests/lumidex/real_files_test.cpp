@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "run_lumidex.h"
+#include "run_built_lumidex.h"
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ std::string TrimRight(std::string text) {
 
 // The listing of a pattern, by base name; fails the test on an error line.
 std::map<std::string, Listed> ListPattern(const std::string& pattern, std::size_t expected) {
-    RunResult run = RunLumidex({pattern}, "/");
+    RunResult run = RunBuiltLumidex({pattern}, "/");
     EXPECT_EQ(run.out.find("Error Accessing"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\t" + std::to_string(expected) + " File(s).\n"), std::string::npos)
         << pattern << "\n"
@@ -135,7 +137,9 @@ void CompareFolder(const fs::path& folder, const std::string& extension,
     ASSERT_EQ(listed.size(), files.size());
 
     if (!witnesses.file.empty()) {
-        auto magic = AskPerFile(witnesses.file, {"-N", "-F", "\t"}, files);
+        // -L: a font folder may hold links to fonts elsewhere (fonts-lmodern puts its fonts there
+        // so).
+        auto magic = AskPerFile(witnesses.file, {"-L", "-N", "-F", "\t"}, files);
         for (const auto& [name, fields] : magic) {
             Kind theirs = KindOfMagic(fields.empty() ? "" : fields[0]);
             Kind ours = KindOfFlags(listed[name].flags);
@@ -194,6 +198,27 @@ TEST(RealFiles, GsfontsTypeOneFonts) {
     CompareFolder(folder, ".pfb", witnesses);
     if (fs::is_directory("/usr/share/fonts/type1/urw-base35"))
         CompareFolder("/usr/share/fonts/type1/urw-base35", ".t1", witnesses);
+    SKIP_FOR_MISSING_WITNESSES(witnesses);
+}
+
+// Links in a font folder: a link to a font is listed and described as the font it points to; a
+// dangling link and a link to a folder are not listed.
+TEST(RealFiles, LinksInAFontFolder) {
+    const fs::path fonts = "/usr/share/fonts/X11/Type1";
+    if (!fs::is_directory(fonts)) GTEST_SKIP() << "install the Debian package gsfonts";
+    TempFolder folder("font-links");
+    int linked = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fonts))
+        if (linked < 3 && entry.is_regular_file() && entry.path().extension() == ".pfb") {
+            fs::create_symlink(entry.path(), folder.path / entry.path().filename());
+            ++linked;
+        }
+    if (linked == 0) GTEST_SKIP() << "no .pfb fonts: install the Debian package gsfonts";
+    fs::create_symlink(folder.path / "gone.pfb", folder.path / "dangling.pfb");
+    fs::create_directory(folder.path / "sub");
+    fs::create_symlink(folder.path / "sub", folder.path / "folder.pfb");
+    Witnesses witnesses = FindWitnesses();
+    CompareFolder(folder.path, ".pfb", witnesses);
     SKIP_FOR_MISSING_WITNESSES(witnesses);
 }
 

@@ -1,12 +1,14 @@
 // The walker on the in-memory DOS tree (the table of given paths, patterns and prefixes) and
 // on a real temporary folder with "/" paths; path splitting and wildcard matching with it.
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lumidex/paths.h"
+#include "lumidex/walker.h"
 #include "memory_file_system.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -164,27 +166,22 @@ TEST(MatchesWildcard, DosRules) {
 class PosixWalk : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("lumidex-walk-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "sub");
         for (const char* name : {"b.ps", "A.PS", "a.eps", ".hidden.ps", "sub/inner.ps"})
-            std::ofstream(root / name) << "%!\n";
+            folder.Write(name, "%!\n");
         ASSERT_EQ(mkfifo((root / "pipe.ps").c_str(), 0600), 0);
         std::filesystem::create_symlink(root / "b.ps", root / "link.ps");
         std::filesystem::create_symlink(root / "gone.ps", root / "dangling.ps");
         chmod((root / "a.eps").c_str(), 0444);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
     std::vector<std::string> Walk(const std::string& given) {
         Collected collected;
         EXPECT_EQ(WalkDirectory(given, Collect, &collected, PosixFileSystem()), 0);
         return collected.paths;
     }
 
-    std::filesystem::path root;
+    TempFolder folder{"walk"};
+    std::filesystem::path root = folder.path;
 };
 
 TEST_F(PosixWalk, FolderPatternsAndSeparators) {

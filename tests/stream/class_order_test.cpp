@@ -2,8 +2,9 @@
 // a run whose first file is a packed font gives the font class the lower id.
 #include <gtest/gtest.h>
 
+#include "stream/font_stream.h"
 #include "stream/ps_class.h"
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
 #include "test_files.h"
 
 TEST(ClassOrder, FontClassFirstWhenTheFirstFileIsAFont) {

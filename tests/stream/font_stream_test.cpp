@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "stream/font_state.h"
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
+#include "support/packed_font.h"
+#include "support/text.h"
 #include "test_files.h"
 
 namespace {
@@ -31,11 +34,6 @@ std::string hex_of(const std::string& bytes) {
     return hex;
 }
 
-std::string without_line_breaks(std::string text) {
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
-}
-
 Stream* open_font(const std::string& bytes) {
     return font_open(write_temp_file(bytes).c_str());
 }
@@ -53,11 +51,11 @@ std::vector<std::string> read_calls(Stream* stream, int16_t count) {
 }
 
 TEST(FontOpen, TakesVersionAndNameAndStandsAtTheFirstData) {
-    Stream* stream = open_font(font_segment(1, header_line + "/FontName /Test-Font def\r") +
-                               font_segment(2, "\x01\x02\x03") + font_end_segment());
+    Stream* stream = open_font(FontSegment(1, header_line + "/FontName /Test-Font def\r") +
+                               FontSegment(2, "\x01\x02\x03") + FontEndSegment());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, font_class_id);
-    EXPECT_EQ(font_kind(stream), 7);
+    EXPECT_EQ(font_kind(stream), KindPackedFont);
     EXPECT_EQ(font_major(stream), 1);
     EXPECT_EQ(font_minor(stream), 0);
     EXPECT_EQ(stream_tell(stream), 6);
@@ -69,14 +67,14 @@ TEST(FontOpen, TakesVersionAndNameAndStandsAtTheFirstData) {
 }
 
 TEST(FontOpen, RefusesWhatIsNotAPackedFontHeader) {
-    EXPECT_EQ(open_font(font_segment(1, "%!FontType1-1.0: Test 001\r")), nullptr);
-    EXPECT_EQ(open_font(font_segment(1, "%!PS-AdobeFont")), nullptr);
-    EXPECT_EQ(open_font(font_segment(1, "")), nullptr);
+    EXPECT_EQ(open_font(FontSegment(1, "%!FontType1-1.0: Test 001\r")), nullptr);
+    EXPECT_EQ(open_font(FontSegment(1, "%!PS-AdobeFont")), nullptr);
+    EXPECT_EQ(open_font(FontSegment(1, "")), nullptr);
     EXPECT_EQ(font_open(nullptr), nullptr);
     EXPECT_EQ(font_open("/nonexistent/font.pfb"), nullptr);
     EXPECT_EQ(font_open("/tmp"), nullptr); // a folder is not a file
     // A header without a readable version still opens.
-    Stream* stream = open_font(font_segment(1, "%!PS-AdobeFont-x: Test\r") + font_end_segment());
+    Stream* stream = open_font(FontSegment(1, "%!PS-AdobeFont-x: Test\r") + FontEndSegment());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(font_major(stream), -1);
     EXPECT_EQ(font_minor(stream), -1);
@@ -85,10 +83,10 @@ TEST(FontOpen, RefusesWhatIsNotAPackedFontHeader) {
 }
 
 TEST(FontOpen, FileWithoutALeadingTextSegmentReadsAsPlainLines) {
-    std::string bytes = font_segment(2, "\x01\x02") + "\r\nsecond line\n";
+    std::string bytes = FontSegment(2, "\x01\x02") + "\r\nsecond line\n";
     Stream* stream = open_font(bytes);
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(font_kind(stream), 0);
+    EXPECT_EQ(font_kind(stream), KindUnknown);
     EXPECT_EQ(font_major(stream), -1);
     EXPECT_EQ(font_minor(stream), -1);
     EXPECT_EQ(font_lookup_name(stream), nullptr);
@@ -99,8 +97,8 @@ TEST(FontOpen, FileWithoutALeadingTextSegmentReadsAsPlainLines) {
 }
 
 TEST(FontRead, TextSegmentsComeLineByLine) {
-    Stream* stream = open_font(font_segment(1, header_line + "a\r\nb\n") + font_segment(1, "abc") +
-                               font_segment(1, "def\r") + font_end_segment());
+    Stream* stream = open_font(FontSegment(1, header_line + "a\r\nb\n") + FontSegment(1, "abc") +
+                               FontSegment(1, "def\r") + FontEndSegment());
     ASSERT_NE(stream, nullptr);
     std::vector<std::string> expected = {header_line, "a\r", "\n", "b\n", "abcdef\r"};
     EXPECT_EQ(read_calls(stream, 256), expected);
@@ -112,8 +110,8 @@ TEST(FontRead, TextSegmentsComeLineByLine) {
 
 TEST(FontRead, BinarySegmentsComeAsHexadecimalLines) {
     std::string forty = bytes_from(0, 40);
-    Stream* stream = open_font(font_segment(1, header_line) + font_segment(2, forty) +
-                               font_segment(1, "cleartomark\r") + font_end_segment());
+    Stream* stream = open_font(FontSegment(1, header_line) + FontSegment(2, forty) +
+                               FontSegment(1, "cleartomark\r") + FontEndSegment());
     ASSERT_NE(stream, nullptr);
     std::string hex = hex_of(forty);
     std::vector<std::string> expected = {header_line, hex.substr(0, 64) + "\r\n" + hex.substr(64) +
@@ -123,8 +121,7 @@ TEST(FontRead, BinarySegmentsComeAsHexadecimalLines) {
     stream_close(stream);
 
     std::string thirty_two = bytes_from(0xF0, 32);
-    stream =
-        open_font(font_segment(1, header_line) + font_segment(2, thirty_two) + font_end_segment());
+    stream = open_font(FontSegment(1, header_line) + FontSegment(2, thirty_two) + FontEndSegment());
     expected = {header_line, hex_of(thirty_two) + "\r\n\r\n"}; // the end adds an empty line
     EXPECT_EQ(read_calls(stream, 256), expected);
     stream_close(stream);
@@ -133,7 +130,7 @@ TEST(FontRead, BinarySegmentsComeAsHexadecimalLines) {
 TEST(FontRead, LongBinarySegmentFillsEachCall) {
     std::string data = bytes_from(7, 1000);
     Stream* stream =
-        open_font(font_segment(1, header_line) + font_segment(2, data) + font_end_segment());
+        open_font(FontSegment(1, header_line) + FontSegment(2, data) + FontEndSegment());
     ASSERT_NE(stream, nullptr);
     std::vector<std::string> calls = read_calls(stream, 256);
     ASSERT_GE(calls.size(), 4u);
@@ -145,7 +142,7 @@ TEST(FontRead, LongBinarySegmentFillsEachCall) {
     std::string joined;
     for (size_t i = 1; i < calls.size(); ++i)
         joined += calls[i];
-    EXPECT_EQ(without_line_breaks(joined), hex_of(data));
+    EXPECT_EQ(WithoutLineBreaks(joined), hex_of(data));
     stream_close(stream);
 }
 
@@ -153,7 +150,7 @@ TEST(FontRead, LongBinarySegmentFillsEachCall) {
 TEST(FontRead, AnyCountKeepsEveryByteAndTheRoom) {
     std::mt19937 random(7);
     std::string data_text;
-    std::string file = font_segment(1, header_line);
+    std::string file = FontSegment(1, header_line);
     std::string expected = header_line;
     for (int segment = 0; segment < 12; ++segment) {
         int size = static_cast<int>(random() % 90);
@@ -161,15 +158,15 @@ TEST(FontRead, AnyCountKeepsEveryByteAndTheRoom) {
             std::string text;
             for (int i = 0; i < size; ++i)
                 text.push_back("ab\r\nxyz"[random() % 7]);
-            file += font_segment(1, text);
+            file += FontSegment(1, text);
             expected += text;
         } else {
             std::string binary = bytes_from(static_cast<int>(random()), size);
-            file += font_segment(2, binary);
+            file += FontSegment(2, binary);
             expected += hex_of(binary);
         }
     }
-    file += font_end_segment();
+    file += FontEndSegment();
     std::string path = write_temp_file(file);
     for (int16_t count = 2; count <= 300; ++count) {
         Stream* stream = font_open(path.c_str());
@@ -177,13 +174,13 @@ TEST(FontRead, AnyCountKeepsEveryByteAndTheRoom) {
         std::string joined;
         for (const std::string& call : read_calls(stream, count))
             joined += call;
-        EXPECT_EQ(without_line_breaks(joined), without_line_breaks(expected)) << "count " << count;
+        EXPECT_EQ(WithoutLineBreaks(joined), WithoutLineBreaks(expected)) << "count " << count;
         stream_close(stream);
     }
 }
 
 TEST(FontRead, TruncatedAndIrregularFilesEndCleanly) {
-    std::string truncated = font_segment(1, header_line) + font_segment(2, bytes_from(1, 100));
+    std::string truncated = FontSegment(1, header_line) + FontSegment(2, bytes_from(1, 100));
     truncated.resize(truncated.size() - 90); // ten data bytes left
     Stream* stream = open_font(truncated);
     ASSERT_NE(stream, nullptr);
@@ -197,14 +194,14 @@ TEST(FontRead, TruncatedAndIrregularFilesEndCleanly) {
          {std::string("\x80\x05"
                       "abc"),
           std::string("xyz"), std::string("\x80"), std::string("\x80\x01\x05")}) {
-        stream = open_font(font_segment(1, header_line) + tail);
+        stream = open_font(FontSegment(1, header_line) + tail);
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(read_calls(stream, 256).size(), 1u) << testing::PrintToString(tail);
         stream_close(stream);
     }
 
     // A length beyond any file runs into the end of the file.
-    std::string huge = font_segment(1, header_line) + "\x80\x02\xff\xff\xff\xff" + "\x0a\x0b";
+    std::string huge = FontSegment(1, header_line) + "\x80\x02\xff\xff\xff\xff" + "\x0a\x0b";
     stream = open_font(huge);
     ASSERT_NE(stream, nullptr);
     calls = read_calls(stream, 256);
@@ -230,7 +227,7 @@ TEST(FontLookupName, FindsTheNameAfterTheKey) {
         {"no name here\r", nullptr},
     };
     for (const NameCase& c : cases) {
-        Stream* stream = open_font(font_segment(1, header_line + c.text) + font_end_segment());
+        Stream* stream = open_font(FontSegment(1, header_line + c.text) + FontEndSegment());
         ASSERT_NE(stream, nullptr);
         const char* name = font_lookup_name(stream);
         if (c.name == nullptr)
@@ -241,8 +238,8 @@ TEST(FontLookupName, FindsTheNameAfterTheKey) {
         stream_close(stream);
     }
     // The name may sit in any segment: the lookup reads the raw bytes.
-    Stream* stream = open_font(font_segment(1, header_line) + font_segment(2, "\x01") +
-                               font_segment(1, "\r/FontName /Late def\r") + font_end_segment());
+    Stream* stream = open_font(FontSegment(1, header_line) + FontSegment(2, "\x01") +
+                               FontSegment(1, "\r/FontName /Late def\r") + FontEndSegment());
     EXPECT_STREQ(font_lookup_name(stream), "Late");
     stream_close(stream);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "stream/handle.h"
 #include "stream/stream.h"
 #include "support/sparse_file.h"
 #include "test_files.h"

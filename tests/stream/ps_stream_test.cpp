@@ -7,8 +7,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "stream/font_stream.h"
 #include "stream/ps_class.h"
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
+#include "support/packed_font.h"
 #include "test_files.h"
 
 namespace {
@@ -23,44 +25,46 @@ struct HeaderCase {
 
 TEST(PsClassify, EveryHeaderSignature) {
     const std::vector<HeaderCase> cases = {
-        {"%!PS-Adobe-2.0 EPSF-1.2\r\n", 3, 2, 0},
-        {"\x04%!PS-Adobe-2.0 ExitServer\r\n", 5, 2, 0},
-        {"\x04%!\r\n", 0, -1, -1},
-        {"\x04\x04%!PS-Adobe-2.0\n", 0, -1, -1},
-        {"%!PS-Adobe-3.0 Query\n", 4, 3, 0},
-        {"%!PS-Adobe-3.0 exitserver\n", 2, 3, 0},
-        {"%!PS-Adobe-2.0\r\n", 2, 2, 0},
-        {"%!PS-Adobe-2.0", 0, 2, 0},          // a whole file without a line ending
-        {"%!PS-Adobe-2.0 \n", 2, 2, 0},       // only white space after the version
-        {"%!PS-Adobe-x.0 EPSF\n", 0, -1, -1}, // not a number
-        {"%!PS-Adobe-3 EPSF\n", 0, -1, -1},   // one number only
-        {"%!PS-Adobe-", 0, -1, -1},
-        {"%!PS-AdobeFont-1.0: Foo 001\n", 1, -1, -1},
-        {"\x04%!PS-AdobeFont-1.0: Foo\n", 1, -1, -1},
-        {"%!PS-Adobe- 3.0 EPSF\n", 2, 3, 0},   // the byte-wise skip stops at the space
-        {"%!PS-Adobe-3.1EPSF\n", 3, 3, 1},     // the word may follow the version directly
-        {"%!PS-Adobe-+3.-1 EPSF\n", 2, 3, -1}, // signs convert; the skip takes "+3"
-        {"%!PS-Adobe-99999.1 EPSF\n", 3, 32767, 1},
-        {"%!PS-Adobe-3.0\tEPSF-3.0\n", 3, 3, 0},
-        {"%!\n", 1, -1, -1},
-        {"%!", 1, -1, -1},
-        {"\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0\n"s, 7, -1, -1},
-        {"\x80\x02", 7, -1, -1},
-        {"\x80\x03", 7, -1, -1},
-        {"\x80\x04\n", 0, -1, -1},
-        {"\x80", 0, -1, -1},
-        {"\xC5\xD0\xD3\xC6\x1e\x00\x00\x00"s, 6, -1, -1},
-        {"\xC5\xD0\xD3\n", 0, -1, -1},
-        {"%>PS-Lino-1.0 JobInfo\n", 11, 1, 0},
-        {"%>PS-Lino-1.0 \t JobInfoX\n", 11, 1, 0},
-        {"%>PS-Lino-1.0\r\n", 10, 1, 0},
-        {"%>PS-Lino-1.0 jobinfo\n", 10, 1, 0},
-        {"%>PS-Lino-\n", 10, -1, -1},
-        {"%>PS-Lino-", 10, -1, -1},
-        {"%>PS-Lino-abc JobInfo\n", 10, -1, -1},
-        {"%>PS-Lino-2.5", 10, 2, 5},
-        {"PS-Adobe-2.0\n", 0, -1, -1},
-        {"", 0, -1, -1},
+        {"%!PS-Adobe-2.0 EPSF-1.2\r\n", KindAsciiEps, 2, 0},
+        {"\x04%!PS-Adobe-2.0 ExitServer\r\n", KindExitServer, 2, 0},
+        {"\x04%!\r\n", KindUnknown, -1, -1},
+        {"\x04\x04%!PS-Adobe-2.0\n", KindUnknown, -1, -1},
+        {"%!PS-Adobe-3.0 Query\n", KindQuery, 3, 0},
+        {"%!PS-Adobe-3.0 exitserver\n", KindConformingPostScript, 3, 0},
+        {"%!PS-Adobe-2.0\r\n", KindConformingPostScript, 2, 0},
+        {"%!PS-Adobe-2.0", KindUnknown, 2, 0},                 // a whole file without a line ending
+        {"%!PS-Adobe-2.0 \n", KindConformingPostScript, 2, 0}, // only white space after the version
+        {"%!PS-Adobe-x.0 EPSF\n", KindUnknown, -1, -1},        // not a number
+        {"%!PS-Adobe-3 EPSF\n", KindUnknown, -1, -1},          // one number only
+        {"%!PS-Adobe-", KindUnknown, -1, -1},
+        {"%!PS-AdobeFont-1.0: Foo 001\n", KindNonConformingPostScript, -1, -1},
+        {"\x04%!PS-AdobeFont-1.0: Foo\n", KindNonConformingPostScript, -1, -1},
+        {"%!PS-Adobe- 3.0 EPSF\n", KindConformingPostScript, 3,
+         0},                                          // the byte-wise skip stops at the space
+        {"%!PS-Adobe-3.1EPSF\n", KindAsciiEps, 3, 1}, // the word may follow the version directly
+        {"%!PS-Adobe-+3.-1 EPSF\n", KindConformingPostScript, 3,
+         -1}, // signs convert; the skip takes "+3"
+        {"%!PS-Adobe-99999.1 EPSF\n", KindAsciiEps, 32767, 1},
+        {"%!PS-Adobe-3.0\tEPSF-3.0\n", KindAsciiEps, 3, 0},
+        {"%!\n", KindNonConformingPostScript, -1, -1},
+        {"%!", KindNonConformingPostScript, -1, -1},
+        {"\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0\n"s, KindPackedFont, -1, -1},
+        {"\x80\x02", KindPackedFont, -1, -1},
+        {"\x80\x03", KindPackedFont, -1, -1},
+        {"\x80\x04\n", KindUnknown, -1, -1},
+        {"\x80", KindUnknown, -1, -1},
+        {"\xC5\xD0\xD3\xC6\x1e\x00\x00\x00"s, KindBinaryEps, -1, -1},
+        {"\xC5\xD0\xD3\n", KindUnknown, -1, -1},
+        {"%>PS-Lino-1.0 JobInfo\n", KindLinoJobInfo, 1, 0},
+        {"%>PS-Lino-1.0 \t JobInfoX\n", KindLinoJobInfo, 1, 0},
+        {"%>PS-Lino-1.0\r\n", KindLinoJob, 1, 0},
+        {"%>PS-Lino-1.0 jobinfo\n", KindLinoJob, 1, 0},
+        {"%>PS-Lino-\n", KindLinoJob, -1, -1},
+        {"%>PS-Lino-", KindLinoJob, -1, -1},
+        {"%>PS-Lino-abc JobInfo\n", KindLinoJob, -1, -1},
+        {"%>PS-Lino-2.5", KindLinoJob, 2, 5},
+        {"PS-Adobe-2.0\n", KindUnknown, -1, -1},
+        {"", KindUnknown, -1, -1},
     };
     for (const HeaderCase& c : cases) {
         int16_t major = 99, minor = 99;
@@ -71,7 +75,7 @@ TEST(PsClassify, EveryHeaderSignature) {
         EXPECT_EQ(minor, c.minor) << testing::PrintToString(c.line);
     }
     int16_t major = 0, minor = 0;
-    EXPECT_EQ(classify_header(nullptr, -1, &major, &minor), 0); // an empty file
+    EXPECT_EQ(classify_header(nullptr, -1, &major, &minor), KindUnknown); // an empty file
     EXPECT_EQ(major, -1);
 }
 
@@ -88,7 +92,7 @@ TEST(PsOpen, FileIsServedFromItsFirstByte) {
     Stream* stream = ps_open(path.c_str());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, ps_class_id);
-    EXPECT_EQ(ps_kind(stream), 3);
+    EXPECT_EQ(ps_kind(stream), KindAsciiEps);
     EXPECT_EQ(ps_major(stream), 3);
     EXPECT_EQ(ps_minor(stream), 0);
     EXPECT_EQ(stream_tell(stream), 0);
@@ -101,7 +105,7 @@ TEST(PsOpen, FileIsServedFromItsFirstByte) {
 TEST(PsOpen, EmptyFileOpensAsUnknown) {
     Stream* stream = ps_open(write_temp_file("").c_str());
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(ps_kind(stream), 0);
+    EXPECT_EQ(ps_kind(stream), KindUnknown);
     EXPECT_EQ(ps_major(stream), -1);
     EXPECT_EQ(ps_minor(stream), -1);
     char line[256];
@@ -117,22 +121,22 @@ TEST(PsOpen, NullAndMissingPathsOpenNothing) {
 }
 
 TEST(PsOpen, PackedFontsBecomeFontStreams) {
-    std::string font = font_segment(1, "%!PS-AdobeFont-1.0: Test 001\r/FontName /Test def\r") +
-                       font_segment(2, "\x01\x02") + font_end_segment();
+    std::string font = FontSegment(1, "%!PS-AdobeFont-1.0: Test 001\r/FontName /Test def\r") +
+                       FontSegment(2, "\x01\x02") + FontEndSegment();
     Stream* stream = ps_open(write_temp_file(font).c_str());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, font_class_id);
-    EXPECT_EQ(ps_kind(stream), 7);
+    EXPECT_EQ(ps_kind(stream), KindPackedFont);
     EXPECT_EQ(ps_major(stream), 1);
     EXPECT_EQ(ps_minor(stream), 0);
     EXPECT_STREQ(font_lookup_name(stream), "Test");
     stream_close(stream);
     // A packed file that does not begin with a text segment is read as plain text lines.
-    std::string odd = font_segment(2, "\x01\x02") + "\r\n%%BeginFont: Odd\r\n";
+    std::string odd = FontSegment(2, "\x01\x02") + "\r\n%%BeginFont: Odd\r\n";
     stream = ps_open(write_temp_file(odd).c_str());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->class_id, font_class_id);
-    EXPECT_EQ(ps_kind(stream), 8);
+    EXPECT_EQ(ps_kind(stream), KindExitServerFont);
     EXPECT_STREQ(font_lookup_name(stream), "Odd");
     stream_close(stream);
 }
@@ -143,17 +147,17 @@ TEST(PsRead, ExitServerJobNoticesItsFirstFontOrProcedureSet) {
         FileKind after;
     };
     const std::vector<JobCase> cases = {
-        {"%%BeginFont: Foo\n%%BeginProcSet: Bar\n", 8},
-        {"%%BeginProcSet: Bar\n%%BeginFont: Foo\n", 9},
-        {"%%BeginFont:", 8},
-        {"%%BeginFont\n%%beginfont: x\n", 5},
-        {" %%BeginFont: Foo\n", 5},
+        {"%%BeginFont: Foo\n%%BeginProcSet: Bar\n", KindExitServerFont},
+        {"%%BeginProcSet: Bar\n%%BeginFont: Foo\n", KindExitServerProcSet},
+        {"%%BeginFont:", KindExitServerFont},
+        {"%%BeginFont\n%%beginfont: x\n", KindExitServer},
+        {" %%BeginFont: Foo\n", KindExitServer},
     };
     for (const JobCase& c : cases) {
         std::string path = write_temp_file("\x04%!PS-Adobe-2.0 ExitServer\r\n" + c.body);
         Stream* stream = ps_open(path.c_str());
         ASSERT_NE(stream, nullptr);
-        EXPECT_EQ(ps_kind(stream), 5);
+        EXPECT_EQ(ps_kind(stream), KindExitServer);
         read_lines(stream);
         EXPECT_EQ(ps_kind(stream), c.after) << c.body;
         stream_close(stream);
@@ -161,7 +165,7 @@ TEST(PsRead, ExitServerJobNoticesItsFirstFontOrProcedureSet) {
     // Only exit-server jobs change their kind.
     Stream* stream = ps_open(write_temp_file("%!PS-Adobe-2.0\n%%BeginFont: Foo\n").c_str());
     read_lines(stream);
-    EXPECT_EQ(ps_kind(stream), 2);
+    EXPECT_EQ(ps_kind(stream), KindConformingPostScript);
     stream_close(stream);
 }
 
@@ -190,13 +194,15 @@ TEST(PsOpenStdin, FirstLineComesBackFromTheHeaderBuffer) {
     EXPECT_EQ(with_stdin(stdin_job, 5,
                          [] {
                              Stream* stream = ps_open("StdIn");
-                             if (stream == nullptr || ps_kind(stream) != 5 || ps_major(stream) != 2)
+                             if (stream == nullptr || ps_kind(stream) != KindExitServer ||
+                                 ps_major(stream) != 2)
                                  return 1;
                              std::vector<std::string> lines = read_lines(stream);
                              std::vector<std::string> expected = {"%!PS-Adobe-2.0 ExitServer\n",
                                                                   "%%BeginProcSet: P\n",
                                                                   "showpage\n"};
-                             if (lines != expected || ps_kind(stream) != 9) return 2;
+                             if (lines != expected || ps_kind(stream) != KindExitServerProcSet)
+                                 return 2;
                              if (stream_close(stream) != 0 || fcntl(0, F_GETFD) == -1) return 3;
                              return 0;
                          }),
@@ -227,7 +233,7 @@ TEST(PsOpenStdin, PendingLineGoesOnlyToItsOwnStreamAndNeverOverflows) {
 }
 
 TEST(PsOpenStdin, PackedFontCannotComeFromStandardInput) {
-    std::string font = font_segment(1, "%!PS-AdobeFont-1.0: T\r") + font_end_segment();
+    std::string font = FontSegment(1, "%!PS-AdobeFont-1.0: T\r") + FontEndSegment();
     EXPECT_EQ(with_stdin(font, 64,
                          [] {
                              if (chdir("/") != 0) return 1;

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "stream/stream.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
+#include "support/find_on_path.h"
+#include "support/text.h"
 
 namespace {
 
@@ -20,14 +23,12 @@ std::vector<fs::path> packed_fonts() {
     for (const char* folder : {"/usr/share/fonts/type1/gsfonts",
                                "/usr/share/fonts/type1/urw-base35", "/usr/share/fonts/X11/Type1"}) {
         std::error_code error;
+        // A link to a font counts as the font; a dangling link or a link to a folder is no font.
         for (const auto& entry : fs::directory_iterator(folder, error))
-            if (entry.path().extension() == ".pfb") fonts.push_back(entry.path());
+            if (entry.path().extension() == ".pfb" && entry.is_regular_file(error))
+                fonts.push_back(entry.path());
     }
     return fonts;
-}
-
-bool on_path(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string t1ascii_of(const fs::path& font) {
@@ -42,11 +43,6 @@ std::string t1ascii_of(const fs::path& font) {
     return text;
 }
 
-std::string without_line_breaks(std::string text) {
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
-}
-
 // The word after "/FontName /" in the font's own text.
 std::string declared_name(const std::string& ascii) {
     size_t key = ascii.find("/FontName /");
@@ -56,7 +52,8 @@ std::string declared_name(const std::string& ascii) {
 }
 
 TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
-    if (!on_path("t1ascii")) GTEST_SKIP() << "t1ascii not found: install Debian package t1utils";
+    if (FindOnPath("t1ascii").empty())
+        GTEST_SKIP() << "t1ascii not found: install Debian package t1utils";
     std::vector<fs::path> fonts = packed_fonts();
     if (fonts.empty()) GTEST_SKIP() << "no .pfb fonts found: install Debian package gsfonts";
     for (const fs::path& font : fonts) {
@@ -65,7 +62,7 @@ TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
         ASSERT_FALSE(ascii.empty());
         Stream* stream = ps_open(font.c_str());
         ASSERT_NE(stream, nullptr);
-        EXPECT_EQ(ps_kind(stream), 7);
+        EXPECT_EQ(ps_kind(stream), KindPackedFont);
         // The header line names the version and the font: "%!PS-AdobeFont-1.0: Name 1.00".
         int major = -1, minor = -1;
         char header_name[256] = {};
@@ -82,7 +79,7 @@ TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
         char line[256];
         for (int16_t n; (n = stream_read(line, 1, 256, stream)) > 0;)
             text.append(line, static_cast<size_t>(n));
-        EXPECT_EQ(without_line_breaks(text), without_line_breaks(ascii));
+        EXPECT_EQ(WithoutLineBreaks(text), WithoutLineBreaks(ascii));
         stream_close(stream);
     }
 }

@@ -2,28 +2,15 @@
 #include "test_files.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/temp_folder.h"
+
 namespace {
 
-struct ScratchFolder {
-    std::filesystem::path path;
-    int next = 0;
-    ScratchFolder() {
-        char pattern[] = "/tmp/stream-tests-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-ScratchFolder& scratch() {
-    static ScratchFolder folder;
+TempFolder& scratch() {
+    static TempFolder folder("stream-tests");
     return folder;
 }
 
@@ -39,12 +26,8 @@ void write_all(int fd, std::string_view bytes, int piece) {
 } // namespace
 
 std::string write_temp_file(std::string_view bytes) {
-    ScratchFolder& folder = scratch();
-    std::string path = (folder.path / ("file" + std::to_string(folder.next++))).string();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return path;
+    static int next = 0;
+    return scratch().Write("file" + std::to_string(next++), bytes);
 }
 
 int with_stdin(std::string_view bytes, int piece, int (*body)()) {
@@ -71,17 +54,4 @@ int with_stdin(std::string_view bytes, int piece, int (*body)()) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string font_segment(uint8_t type, std::string_view data) {
-    std::string segment{'\x80', static_cast<char>(type)};
-    auto length = static_cast<uint32_t>(data.size());
-    for (int shift = 0; shift < 32; shift += 8)
-        segment.push_back(static_cast<char>((length >> shift) & 0xFF));
-    segment.append(data);
-    return segment;
-}
-
-std::string font_end_segment() {
-    return std::string{'\x80', '\x03'};
 }

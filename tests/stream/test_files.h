@@ -1,8 +1,7 @@
-// Scratch files for the stream tests: a private folder per test program, removed at exit, and
-// builders for packed fonts.
+// Scratch files and standard input for the stream tests: files in a private folder of the test
+// program, removed at exit, and a body run with its standard input read from a pipe.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,7 +11,3 @@ std::string write_temp_file(std::string_view bytes);
 // Runs body in a child process whose standard input reads bytes (through a pipe, written in
 // pieces of piece bytes); returns body's result, or -1 when the child did not exit normally.
 int with_stdin(std::string_view bytes, int piece, int (*body)());
-
-// One segment of a packed font: marker, type, little-endian length, data.
-std::string font_segment(uint8_t type, std::string_view data);
-std::string font_end_segment();

@@ -17,20 +17,5 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& folder, int seconds = 20,
                      const std::filesystem::path& input = {});
-RunResult RunLumidex(const std::vector<std::string>& args, const std::filesystem::path& folder);
-
-// A program on PATH, or empty.
-std::string FindOnPath(const std::string& name);
-
-// A fresh empty folder under the temporary directory, removed again by its destructor.
-struct TempFolder {
-    explicit TempFolder(const std::string& label);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    void Write(const std::string& name, const std::string& bytes) const;
-    std::filesystem::path path;
-};
-
-// The banner that opens every run.
-extern const std::string banner;
+RunResult RunBuiltLumidex(const std::vector<std::string>& args,
+                          const std::filesystem::path& folder);

@@ -1,11 +1,14 @@
-// The job record: creating and destroying a job, and adding a file to it with the loop,
+// The job record: creating, opening and destroying a job, and adding a file to it with the loop,
 // nesting and duplicate checks.
 #include <ctime>
 #include <new>
 
-#include "job/job.h"
+#include "job/job_errors.h"
+#include "job/job_records.h"
 #include "job/record_memory.h"
 #include "job/size_count.h"
+#include "stream/font_stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ FileEntry* AddFileToJob(Job* job, const char* path) {
         job->printedSize = AddSize(job->printedSize, finished->countedSize);
         return nullptr;
     }
-    Stream* stream = JobStdinByName != 0 ? ps_open(path) : ps_open_file(path);
+    Stream* stream = job->stdinByName != 0 ? ps_open(path) : ps_open_file(path);
     if (stream == nullptr) {
         SetJobError(FileOpenFailure);
         return nullptr;
@@ -67,7 +70,7 @@ FileEntry* AddFileToJob(Job* job, const char* path) {
     entry->kind = ps_kind(stream);
     entry->major = ps_major(stream);
     entry->minor = ps_minor(stream);
-    if (entry->kind == 7) entry->fontName = CopyRecordString(font_lookup_name(stream));
+    if (entry->kind == KindPackedFont) entry->fontName = CopyRecordString(font_lookup_name(stream));
     if (finished == nullptr) job->distinctFiles += 1;
     return entry;
 }
@@ -81,6 +84,7 @@ Job* CreateJob() {
     ListInit(&job->finishedFiles);
     job->checkDuplicates = 0;
     job->nestingLimit = 15;
+    job->stdinByName = JobSettings{}.stdinByName;
     job->openedAt = static_cast<int32_t>(std::time(nullptr));
     job->scannedAt = job->openedAt;
     return job;
@@ -97,14 +101,15 @@ int16_t DestroyJob(Job* job) {
 }
 
 // On failure the job is destroyed and the last error is the one that stopped it.
-Job* OpenJob(const char* path, int16_t checkDuplicates, int16_t nestingLimit) {
+Job* OpenJob(const char* path, const JobSettings& settings) {
     Job* job = CreateJob();
     if (job == nullptr) {
         SetJobError(MemoryAllocationFailure);
         return nullptr;
     }
-    job->checkDuplicates = checkDuplicates;
-    job->nestingLimit = nestingLimit;
+    job->checkDuplicates = settings.checkDuplicates;
+    job->nestingLimit = settings.nestingLimit;
+    job->stdinByName = settings.stdinByName;
     FileEntry* entry = AddFileToJob(job, path);
     if (entry == nullptr) {
         DestroyJob(job);
@@ -112,4 +117,11 @@ Job* OpenJob(const char* path, int16_t checkDuplicates, int16_t nestingLimit) {
     }
     ListAddHead(&job->openFiles, entry);
     return job;
+}
+
+Job* OpenJob(const char* path, int16_t checkDuplicates, int16_t nestingLimit) {
+    JobSettings settings = CurrentJobSettings();
+    settings.checkDuplicates = checkDuplicates;
+    settings.nestingLimit = nestingLimit;
+    return OpenJob(path, settings);
 }

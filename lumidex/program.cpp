@@ -1,7 +1,13 @@
 // The program: banner, help, the job-library settings, and the choice between the detail
 // report of one file and the listing of a folder, a pattern or the current directory.
-#include "lumidex/lumidex.h"
+#include "lumidex/program.h"
+#include "job/job_settings.h"
+#include "job/scanner.h"
+#include "lumidex/help_text.h"
+#include "lumidex/paths.h"
+#include "lumidex/printing.h"
 #include "lumidex/terminal_text.h"
+#include "lumidex/walker.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ int16_t PrintLineOfJob(ListNode* entry, void* context) {
 
 int16_t ListOneFile(const std::string& path, void* context) {
     auto* session = static_cast<ListingSession*>(context);
-    Job* job = ScanJobTo(path.c_str(), session->out, session->err);
+    Job* job = ScanJobTo(path.c_str(), session->settings, session->out, session->err);
     if (job == nullptr) {
         ReportScanFailure(path, session->out, session->mask);
         return -1;
@@ -45,8 +51,9 @@ int16_t ListOneFile(const std::string& path, void* context) {
     return 0;
 }
 
-int16_t ReportOneFile(const std::string& path, FILE* out, FILE* err, bool mask) {
-    Job* job = ScanJobTo(path.c_str(), out, err);
+int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
+                      bool mask) {
+    Job* job = ScanJobTo(path.c_str(), settings, out, err);
     if (job == nullptr) {
         ReportScanFailure(path, out, mask);
         return -1;
@@ -72,6 +79,7 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     JobNestingLimit = 1;
     JobShowWarnings = 0;
     JobStdinByName = 0; // a file named stdin is that file, never the terminal
+    const JobSettings settings = CurrentJobSettings();
 
     std::string working_path;
     if (!args.empty() && args[0] != ".") {
@@ -86,13 +94,13 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
 
     if (!(SplitPath(working_path).flags & PATH_WILDCARDS) &&
         fs.status(&fs, working_path) == PathStatus::RegularFile) {
-        ReportOneFile(working_path, out, err, terminal);
+        ReportOneFile(working_path, settings, out, err, terminal);
         return 0;
     }
 
     std::string shown;
     std::fprintf(out, "\nDirectory Of %s\n\n", Displayed(working_path.c_str(), terminal, shown));
-    ListingSession session = {out, err, 0, terminal};
+    ListingSession session = {settings, out, err, 0, terminal};
     std::string failure;
     WalkDirectory(working_path, ListOneFile, &session, fs, &failure);
     if (!failure.empty())

@@ -1,25 +1,15 @@
-// Running a program as a child process with captured output, and temporary fixture folders.
-#include "run_lumidex.h"
+// Running a program as a child process with captured output, within a time limit.
+#include "run_built_lumidex.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-const std::string banner = "\nAmbrel PostScript Directory Utility Version 1.00.4\n"
-                           "Ambrel Prepress Software - tools for the imagesetter room\n";
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // chdir, also to a folder whose path is longer than the system takes in one call.
 bool ChangeFolder(const std::filesystem::path& folder) {
@@ -61,39 +51,12 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child)
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(out_path);
-    result.err = ReadAll(err_path);
+    result.out = ReadWholeFile(out_path);
+    result.err = ReadWholeFile(err_path);
     return result;
 }
 
-RunResult RunLumidex(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+RunResult RunBuiltLumidex(const std::vector<std::string>& args,
+                          const std::filesystem::path& folder) {
     return RunProgram(LUMIDEX_EXE, args, folder);
-}
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
-TempFolder::TempFolder(const std::string& label) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / ("lumidex-" + label + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = std::filesystem::canonical(pattern);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path, ignored);
-}
-
-void TempFolder::Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
 }

@@ -1,0 +1,38 @@
+// File entries: one per file a job reads, numbered by the run-wide file id counter, owning the
+// file's name, font name and stream.
+#include <new>
+
+#include "job/job_errors.h"
+#include "job/job_records.h"
+#include "job/record_memory.h"
+#include "stream/stream.h"
+
+namespace {
+
+uint16_t fileIdCounter = 0; // ids run 1, 2, 3 ... over the whole run, not per job
+
+} // namespace
+
+// A name that cannot be copied leaves name NULL; the entry is made all the same.
+FileEntry* NewFileEntry(const char* path, Stream* stream) {
+    void* memory = AllocateRecord(sizeof(FileEntry));
+    if (memory == nullptr) {
+        SetJobError(MemoryAllocationFailure);
+        return nullptr;
+    }
+    auto* entry = new (memory) FileEntry{};
+    entry->id = ++fileIdCounter;
+    entry->name = CopyRecordString(path);
+    entry->stream = stream;
+    return entry;
+}
+
+// The caller has already taken the entry out of its list.
+int16_t DestroyFileEntry(FileEntry* entry) {
+    if (entry == nullptr) return -1;
+    FreeRecord(entry->name);
+    FreeRecord(entry->fontName);
+    if (entry->stream != nullptr) stream_close(entry->stream);
+    FreeRecord(entry);
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The comment tokenizer: decides whether a line is a structuring comment and splits it into its
+// keyword and arguments, into a token buffer.
+#pragma once
+
+#include <cstdint>
+
+struct TokenBuffer {
+    int16_t count;        // tokens returned, keyword included; 0 for a line that is no comment
+    char* tokens[16];     // slot 0 the keyword, then the arguments; NULL after the last
+    char text[256];       // the tokens, each followed by a NUL
+    char restOfLine[256]; // the line from its first argument to the line end, NUL-terminated
+};
+
+extern TokenBuffer tokenBuffer; // the one buffer shared by the scanner and the printing
+
+// Splits a comment line (length bytes, ending included, not NUL-terminated) into its keyword
+// and arguments. Returns the keyword, or NULL when the line is no comment.
+const char* TokenizeComment(TokenBuffer* buffer, const char* line, int16_t length);
+const char* GetToken(const TokenBuffer* buffer, int16_t index); // NULL outside 0 to count - 1
+const char* GetRestOfLine(const TokenBuffer* buffer);           // never NULL

@@ -1,0 +1,46 @@
+// The file-system interface, the only way the front end reaches the operating system: a status
+// query, a directory search and the current directory, with the POSIX implementation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class PathStatus : int16_t { NotFound, RegularFile, Directory, Device };
+
+// The state of one directory search: its matches in the order given, and the name found last.
+struct SearchRecord;
+
+struct FileSystem;
+using StatusQueryFn = PathStatus (*)(const FileSystem* fs, const std::string& path);
+// Finds the normal files (not hidden, system or directory) that match the pattern; true when
+// the record holds a first name.
+using FindFirstFn = bool (*)(const FileSystem* fs, const std::string& pattern,
+                             SearchRecord* record);
+using CurrentDirectoryFn = bool (*)(const FileSystem* fs, std::string* path, std::string* reason);
+
+struct FileSystem {
+    char separator; // what the walker appends to a directory: '\\' on DOS, '/' on POSIX
+    StatusQueryFn status;
+    FindFirstFn find_first;
+    CurrentDirectoryFn current_directory;
+    void* data; // the implementation's own state
+};
+
+// For the find_first implementations, which fill a record with these.
+
+// Empties the record: no matches, no failure.
+void ClearSearch(SearchRecord* record);
+// Adds a match.
+void AddSearchMatch(SearchRecord* record, std::string_view name);
+// Puts the matches in byte order of their names.
+void SortSearchMatches(SearchRecord* record);
+// Drops the matches and keeps why the folder searched could not be read.
+void FailSearch(SearchRecord* record, std::string_view reason);
+// Sets the found name to the first match; the result of a find_first implementation.
+bool StartSearch(SearchRecord* record);
+
+// The POSIX file system: stat for the status query, a sorted directory read for the search.
+const FileSystem& PosixFileSystem();
+// Whether the process's standard output is a terminal.
+bool StandardOutputIsTerminal();

@@ -1,0 +1,31 @@
+// The lumidex program: the banner, help, the job-library settings, and the choice between the
+// detail report of one file and the listing of a folder, with the walker's per-file callback.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "job/job_settings.h"
+#include "lumidex/file_system.h"
+
+// One listing run: how it scans, where it prints and how many files it has listed.
+struct ListingSession {
+    JobSettings settings;
+    FILE* out;
+    FILE* err;
+    int32_t filesListed = 0;
+    bool mask = false; // control bytes of names and titles show as "?" (for a terminal)
+};
+
+// The walker's callback: scans and lists one file; -1 ends the walk. context is a ListingSession.
+int16_t ListOneFile(const std::string& path, void* context);
+// Scans and reports one file; -1 when it could not be scanned.
+int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
+                      bool mask = false);
+
+// The whole program on the arguments after its name; returns the exit status (always 0).
+// terminal: out is a terminal, so control bytes of names and titles are shown as "?".
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+               bool terminal = false);

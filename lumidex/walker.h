@@ -1,0 +1,25 @@
+// The directory walker: turns the path the user gave into a search pattern and a prefix, and
+// hands every normal file the search finds to a callback.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lumidex/file_system.h"
+
+struct SearchPlan {
+    std::string pattern; // what the directory search is asked for
+    std::string prefix;  // what each found name is appended to
+};
+
+SearchPlan PlanSearch(std::string_view path, const FileSystem& fs);
+
+// Called once per found file with its full path; non-zero ends the walk with that result.
+using WalkCallback = int16_t (*)(const std::string& path, void* context);
+
+// Returns 0 when the search ran out of matches, otherwise the callback's first non-zero result.
+// When the folder searched exists but cannot be read, failure (if given) receives the folder
+// and the reason, as "FOLDER: REASON"; otherwise it is left empty.
+int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
+                      const FileSystem& fs, std::string* failure = nullptr);

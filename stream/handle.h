@@ -1,0 +1,30 @@
+// The buffered file handle, the platform layer of the stream library and the only code of it that
+// touches the operating system: read-only, with an end-of-file indicator and a one-byte push-back.
+#pragma once
+
+#include <cstdint>
+
+// Line reads and direct block reads share the handle's one buffer, so a block read continues
+// exactly where the last line read stopped.
+struct Handle;
+
+Handle* handle_open(const char* path); // for binary reading; null on failure or for a folder
+Handle* handle_stdin();                // the process's standard input, binary, shared
+bool handle_is_stdin(const Handle* handle);
+int handle_getc(Handle* handle);             // next byte 0..255, or -1 (sets end of file)
+int handle_ungetc(int byte, Handle* handle); // pushes one byte back; -1 when byte is -1
+int32_t handle_read(void* buffer, int32_t size, int32_t count, Handle* handle); // elements
+// Handles are read-only: a write stores nothing, returns 0 and sets the error indicator.
+int32_t handle_write(const void* buffer, int32_t size, int32_t count, Handle* handle);
+// At most n-1 bytes, through the first LF, then a zero byte; null at end of file or on error.
+char* handle_gets(char* buffer, int32_t n, Handle* handle);
+int handle_flush(Handle* handle); // nothing is ever pending to write: 0
+bool handle_eof(const Handle* handle);
+bool handle_error(const Handle* handle);
+// Positions and lengths are 64-bit: files of 2 GiB and more are ordinary.
+int handle_seek(Handle* handle, int64_t offset, int whence); // 0 ok; clears end of file
+int64_t handle_tell(const Handle* handle);                   // -1 on a pipe
+void handle_rewind(Handle* handle);          // to offset 0, clearing end of file and error
+int64_t handle_length(const Handle* handle); // of the regular file behind it, else -1
+int handle_close(Handle* handle);            // standard input is never closed; 0 ok
+bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)

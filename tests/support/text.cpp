@@ -1,0 +1,15 @@
+// Whole files and line breaks, for comparing what the tests read.
+#include "support/text.h"
+
+#include <fstream>
+#include <iterator>
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string WithoutLineBreaks(std::string text) {
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+}

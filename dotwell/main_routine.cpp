@@ -187,7 +187,8 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     }
 
     DosTextReader reader = reader_over_file(saved.file.fd);
-    DosTextWriter output = writer_to_file(out_fd);
+    FileSink file{out_fd};
+    DosTextWriter output = writer_to(file_sink(file));
     write_text(output, head_comment);
     if (s.set_screen) write_screen_block(output, password, s.screen_frequency);
     if (s.insert_timing) write_timing_prologue(output);

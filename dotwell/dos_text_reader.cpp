@@ -24,9 +24,10 @@ void fill(DosTextReader& r) {
         r.begin = 0;
     }
     while (r.end < look_ahead) {
-        long n = platform::read_some(r.fd, buf + r.end, file_buffer_size - r.end);
-        if (n < 0) {
-            r.error = static_cast<int>(-n);
+        size_t n = 0;
+        int error = platform::read_some(r.fd, buf + r.end, file_buffer_size - r.end, n);
+        if (error != 0) {
+            r.error = error;
             r.at_end_of_source = true;
             r.begin = r.end = 0;
             return;
@@ -35,7 +36,7 @@ void fill(DosTextReader& r) {
             r.at_end_of_source = true;
             break;
         }
-        r.end += static_cast<size_t>(n);
+        r.end += n;
     }
     if (r.at_end_of_source && r.end > r.begin && buf[r.end - 1] == end_of_text) --r.end;
 }

@@ -63,16 +63,17 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
             return Parsed::go_on;
         case 'f':
         case 'F': {
-            platform::OpenedInput opened = platform::open_regular_file(optarg);
+            platform::OwnedFd input;
+            platform::FileStamp stamp;
             platform::FilePlace place;
-            if (opened.error == 0) place = platform::find_file_place(optarg, opened.stamp);
-            if (opened.error != 0 || place.error != 0) {
+            if (platform::open_regular_file(optarg, input, stamp) != 0 ||
+                platform::find_file_place(optarg, stamp, place) != 0) {
                 warning("Unable to open Font File for reading");
                 status = 1;
                 return Parsed::done;
             }
-            s.input = std::move(opened.file);
-            s.stamp = opened.stamp;
+            s.input = std::move(input);
+            s.stamp = stamp;
             s.file_path = place.folder_path + place.name;
             s.temp_path = place.folder_path + temp_name;
             s.place = std::move(place);
@@ -146,7 +147,7 @@ int finish_rewrite(const Settings& s, int saved, int write_error, int read_error
     // A writer that held the input open may have gone on writing to it meanwhile: the copy is
     // good only if the file under the temporary name is still what -f opened, as late as can be.
     platform::FileStamp now_saved;
-    if (!platform::stamp_now(saved, now_saved) || !same_contents(s.stamp, now_saved)) {
+    if (platform::stamp_now(saved, now_saved) != 0 || !same_contents(s.stamp, now_saved)) {
         warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
         return 1;
     }
@@ -169,25 +170,26 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     }
     if (hooks.after_rename != nullptr) hooks.after_rename();
 
-    platform::OpenedInput saved = platform::open_regular_file_in(s.place, temp_name);
-    if (saved.error != 0) {
+    platform::OwnedFd saved;
+    platform::FileStamp saved_stamp;
+    if (platform::open_regular_file_in(s.place, temp_name, saved, saved_stamp) != 0) {
         warning("Unable to open file for reading");
         return 1;
     }
-    int out_fd = platform::create_for_writing(s.place, name);
-    if (out_fd < 0) {
+    platform::OwnedFd out;
+    if (platform::create_for_writing(s.place, name, out) != 0) {
         warning("Unable to open file for writing");
         return 1;
     }
-    platform::FileStamp given;
-    int refused = platform::keep_owner_and_mode(out_fd, s.stamp, given);
-    if (refused != 0) {
+    if (int refused = platform::keep_owner_and_mode(out.fd, s.stamp); refused != 0) {
+        platform::FileStamp given;
+        platform::stamp_now(out.fd, given);
         warning("Unable to keep the owner of " + s.file_path + " (" + owner_text(s.stamp) +
                 "): " + platform::error_text(refused) + "; the new file has " + owner_text(given));
     }
 
-    DosTextReader reader = reader_over_file(saved.file.fd);
-    FileSink file{out_fd};
+    DosTextReader reader = reader_over_file(saved.fd);
+    FileSink file{out.fd};
     DosTextWriter output = writer_to(file_sink(file));
     write_text(output, head_comment);
     if (s.set_screen) write_screen_block(output, password, s.screen_frequency);
@@ -195,9 +197,8 @@ int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks)
     copy_chunks(reader, output, s.strip_ctrl_d);
     if (hooks.after_copy != nullptr) hooks.after_copy();
     int write_error = flush_writer(output);
-    int close_error = platform::sync_and_close(out_fd);
-    return finish_rewrite(s, saved.file.fd, write_error != 0 ? write_error : close_error,
-                          reader.error);
+    int close_error = platform::sync_and_close(out);
+    return finish_rewrite(s, saved.fd, write_error != 0 ? write_error : close_error, reader.error);
 }
 
 } // namespace
@@ -232,8 +233,13 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         return 1;
     }
     const int64_t length = settings.stamp.length;
-    uint64_t free =
-        hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_in(settings.place);
+    // Free space that cannot be had counts as none.
+    uint64_t free = 0;
+    if (hooks.free_bytes != nullptr) {
+        free = hooks.free_bytes();
+    } else {
+        platform::free_bytes_in(settings.place, free);
+    }
     if (free < static_cast<uint64_t>(length)) {
         print_no_room(length);
         return 1;

@@ -1,6 +1,5 @@
-// POSIX form of the services dotwell needs: raw descriptor I/O, the file's folder held open and
-// every step done in it, statvfs in 64 bits, renameat2 with RENAME_NOREPLACE (link + unlink where
-// the file system lacks it), fsync before close.
+// The platform layer on POSIX: raw descriptor I/O, every step in the file's folder held open,
+// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), fsync before close.
 #include "dotwell/platform.h"
 
 #include <cerrno>

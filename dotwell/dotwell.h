@@ -57,25 +57,40 @@ Chunk next_chunk(DosTextReader& reader);
 // The same chunk copied to OUT (max_chunk bytes of room); returns its length, 0 at the end.
 size_t read_chunk(DosTextReader& reader, unsigned char* out);
 
-// Writing turns every newline into CR LF. A writer to a file writes from a second thread.
-struct FileSink;
-struct FileSinkCloser {
-    void operator()(FileSink* sink) const;
+// Where a writer's full buffer goes: WRITE takes all LENGTH bytes and returns 0 or the errno of
+// the failure. STATE is the sink's own record: the string, the file.
+struct ByteSink {
+    int (*write)(void* state, const unsigned char* bytes, size_t length) = nullptr;
+    void* state = nullptr;
 };
+// Appends to OUT; never fails.
+ByteSink string_sink(std::string& out);
+// A descriptor written as it is, with writeback to the disk started as the file grows so that
+// the final fsync has little left to wait for. The sink neither owns nor closes the descriptor.
+struct FileSink {
+    int fd = -1;
+    uint64_t written = 0;         // bytes written so far
+    uint64_t writeback_start = 0; // where the next writeback starts
+};
+ByteSink file_sink(FileSink& file);
+
+// Writing turns every newline into CR LF. The writer fills its buffer and hands it to its sink
+// when it is full and when it is flushed.
+inline constexpr size_t writer_buffer_size = 1024 * 1024;
 struct DosTextWriter {
-    int fd = -1; // -1: writing to memory
-    std::string* memory = nullptr;
-    std::unique_ptr<FileSink, FileSinkCloser> sink;
-    unsigned char* buffer = nullptr; // the sink's buffer being filled
+    ByteSink sink;
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t capacity = 0;
     size_t used = 0;
     int error = 0; // errno of the first failed write; later writes are dropped
 };
-DosTextWriter writer_to_memory(std::string& out);
-DosTextWriter writer_to_file(int fd);
+// CAPACITY, at least 1, is the buffer's size; a fuzz target takes small ones to put the
+// hand-overs at every offset.
+DosTextWriter writer_to(ByteSink sink, size_t capacity = writer_buffer_size);
 void write_bytes(DosTextWriter& writer, const unsigned char* bytes, size_t length);
 void write_line(DosTextWriter& writer, std::string_view line); // the line and one newline
 void write_chunk(DosTextWriter& writer, const Chunk& chunk);
-// Writes out what is buffered and waits for it; returns the first error, 0 when all was written.
+// Hands what is buffered to the sink; returns the first error, 0 when all was written.
 int flush_writer(DosTextWriter& writer);
 
 // ---- The rewrite ---------------------------------------------------------------------------

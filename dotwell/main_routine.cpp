@@ -1,14 +1,13 @@
-// The main routine: options act in command-line order, then the rewrite in place, in the folder
-// of the file rewritten. Until the rename nothing on disk changes; after it, the input's bytes stay
-// under "$DOTWELL.$$$" beside it until the new file is written, synced and closed.
+// The main routine: the options act in command-line order, the checks before anything on disk
+// changes, then the rewrite in place.
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
+#include "dotwell/rewrite_in_place.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace dotwell {
 
@@ -17,15 +16,8 @@ namespace {
 constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
 
 struct Settings {
-    platform::OwnedFd input;
-    platform::FileStamp stamp; // the input as it was opened
-    platform::FilePlace place; // where the file rewritten lives
-    std::string file_path;     // its path as warnings name it
-    std::string temp_path;     // the temporary file's, beside it
-    bool set_screen = false;
-    int16_t screen_frequency = 0;
-    bool strip_ctrl_d = false;
-    bool insert_timing = false;
+    platform::OwnedFd input; // open from -f until the free-space check
+    RewritePlan plan;
 };
 
 void show_text(int fd, TextBlock block) {
@@ -63,34 +55,35 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
             return Parsed::go_on;
         case 'f':
         case 'F': {
-            platform::OpenedInput opened = platform::open_regular_file(optarg);
+            platform::OwnedFd input;
+            platform::FileStamp stamp;
             platform::FilePlace place;
-            if (opened.error == 0) place = platform::find_file_place(optarg, opened.stamp);
-            if (opened.error != 0 || place.error != 0) {
+            if (platform::open_regular_file(optarg, input, stamp) != 0 ||
+                platform::find_file_place(optarg, stamp, place) != 0) {
                 warning("Unable to open Font File for reading");
                 status = 1;
                 return Parsed::done;
             }
-            s.input = std::move(opened.file);
-            s.stamp = opened.stamp;
-            s.file_path = place.folder_path + place.name;
-            s.temp_path = place.folder_path + temp_name;
-            s.place = std::move(place);
+            s.input = std::move(input);
+            s.plan.stamp = stamp;
+            s.plan.file_path = place.folder_path + place.name;
+            s.plan.temp_path = place.folder_path + temp_name;
+            s.plan.place = std::move(place);
             break;
         }
         case 'l':
         case 'L':
-            s.set_screen = true;
-            s.screen_frequency = convert_line_screen(optarg);
-            if (!line_screen_in_range(s.screen_frequency)) warning("line screen out of range");
+            s.plan.set_screen = true;
+            s.plan.screen_frequency = convert_line_screen(optarg);
+            if (!line_screen_in_range(s.plan.screen_frequency)) warning("line screen out of range");
             break;
         case 's':
         case 'S':
-            s.strip_ctrl_d = true;
+            s.plan.strip_ctrl_d = true;
             break;
         case 't':
         case 'T':
-            s.insert_timing = true;
+            s.plan.insert_timing = true;
             break;
         case 'h':
         case 'H':
@@ -110,93 +103,6 @@ void print_no_room(int64_t length) {
                        " bytes available\n"
                        "                  on your hard disk. Temp copy of file cannot be made.\n\n";
     platform::write_all(platform::standard_output, text.data(), text.size());
-}
-
-// "uid 0, gid 50, mode 2755"
-std::string owner_text(const platform::FileStamp& stamp) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", stamp.mode & 07777u);
-    return "uid " + std::to_string(stamp.owner) + ", gid " + std::to_string(stamp.group) +
-           ", mode " + mode;
-}
-
-bool same_contents(const platform::FileStamp& a, const platform::FileStamp& b) {
-    return a.device == b.device && a.inode == b.inode && a.length == b.length &&
-           a.modified_seconds == b.modified_seconds &&
-           a.modified_nanoseconds == b.modified_nanoseconds;
-}
-
-std::string kept_note(const Settings& s) {
-    return "; the contents of " + s.file_path + " are kept in " + s.temp_path;
-}
-
-// The steps after the copy: the temporary file SAVED goes only once the new file is written and
-// closed without error, the input is what -f opened, and the folder is on the disk.
-int finish_rewrite(const Settings& s, int saved, int write_error, int read_error) {
-    if (write_error != 0) {
-        warning("Unable to write " + s.file_path + ": " + platform::error_text(write_error) +
-                kept_note(s));
-        return 1;
-    }
-    if (read_error != 0) {
-        warning("Unable to read " + s.temp_path + ": " + platform::error_text(read_error) +
-                kept_note(s));
-        return 1;
-    }
-    // A writer that held the input open may have gone on writing to it meanwhile: the copy is
-    // good only if the file under the temporary name is still what -f opened, as late as can be.
-    platform::FileStamp now_saved;
-    if (!platform::stamp_now(saved, now_saved) || !same_contents(s.stamp, now_saved)) {
-        warning("The input " + s.file_path + " changed while it was rewritten" + kept_note(s));
-        return 1;
-    }
-    // The new file's name must be on the disk before the temporary file's name leaves it.
-    if (int error = platform::sync_folder(s.place, saved); error != 0) {
-        warning("Unable to sync the folder of " + s.file_path +
-                " to disk: " + platform::error_text(error) + kept_note(s));
-        return 1;
-    }
-    return platform::remove_file(s.place, temp_name) == 0 ? 0 : 255;
-}
-
-// Steps from the rename on, all in the folder of the file; the input has been checked and closed.
-int rewrite_in_place(const Settings& s, int64_t password, const RunHooks& hooks) {
-    const char* name = s.place.name.c_str();
-    if (int error = platform::rename_no_replace(s.place, name, temp_name); error != 0) {
-        warning("Unable to rename " + s.file_path + " to " + s.temp_path + ": " +
-                platform::error_text(error) + ". Nothing was changed.");
-        return 1;
-    }
-    if (hooks.after_rename != nullptr) hooks.after_rename();
-
-    platform::OpenedInput saved = platform::open_regular_file_in(s.place, temp_name);
-    if (saved.error != 0) {
-        warning("Unable to open file for reading");
-        return 1;
-    }
-    int out_fd = platform::create_for_writing(s.place, name);
-    if (out_fd < 0) {
-        warning("Unable to open file for writing");
-        return 1;
-    }
-    platform::FileStamp given;
-    int refused = platform::keep_owner_and_mode(out_fd, s.stamp, given);
-    if (refused != 0) {
-        warning("Unable to keep the owner of " + s.file_path + " (" + owner_text(s.stamp) +
-                "): " + platform::error_text(refused) + "; the new file has " + owner_text(given));
-    }
-
-    DosTextReader reader = reader_over_file(saved.file.fd);
-    DosTextWriter output = writer_to_file(out_fd);
-    write_text(output, head_comment);
-    if (s.set_screen) write_screen_block(output, password, s.screen_frequency);
-    if (s.insert_timing) write_timing_prologue(output);
-    copy_chunks(reader, output, s.strip_ctrl_d);
-    if (hooks.after_copy != nullptr) hooks.after_copy();
-    int write_error = flush_writer(output);
-    int close_error = platform::sync_and_close(out_fd);
-    return finish_rewrite(s, saved.file.fd, write_error != 0 ? write_error : close_error,
-                          reader.error);
 }
 
 } // namespace
@@ -230,15 +136,21 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         warning("DOTWELL_PASSWORD is not a decimal integer");
         return 1;
     }
-    const int64_t length = settings.stamp.length;
-    uint64_t free =
-        hooks.free_bytes != nullptr ? hooks.free_bytes() : platform::free_bytes_in(settings.place);
+    settings.plan.password = *password;
+    const int64_t length = settings.plan.stamp.length;
+    // Free space that cannot be had counts as none.
+    uint64_t free = 0;
+    if (hooks.free_bytes != nullptr) {
+        free = hooks.free_bytes();
+    } else {
+        platform::free_bytes_in(settings.plan.place, free);
+    }
     if (free < static_cast<uint64_t>(length)) {
         print_no_room(length);
         return 1;
     }
     settings.input = platform::OwnedFd();
-    return rewrite_in_place(settings, *password, hooks);
+    return rewrite_in_place(settings.plan, hooks);
 }
 
 } // namespace dotwell

@@ -1,5 +1,5 @@
 // The program's own getopt: it never reorders the words, stops at the first word that is not an
-// option, and writes its two messages straight to fd 2. Also the warning printer.
+// option, and writes its two messages straight to fd 2.
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
 
@@ -80,13 +80,6 @@ int16_t getopt(int argc, char* const argv[], const char* list) {
     }
     optarg = nullptr;
     return optopt;
-}
-
-void warning(std::string_view text) {
-    std::string line = "***** Warning: ";
-    line.append(text);
-    line.push_back('\n');
-    platform::write_all(platform::error_output, line.data(), line.size());
 }
 
 } // namespace dotwell

@@ -1,6 +1,5 @@
-// POSIX form of the services dotwell needs: raw descriptor I/O, the file's folder held open and
-// every step done in it, statvfs in 64 bits, renameat2 with RENAME_NOREPLACE (link + unlink where
-// the file system lacks it), fsync before close.
+// The platform layer on POSIX: raw descriptor I/O, every step in the file's folder held open,
+// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), fsync before close.
 #include "dotwell/platform.h"
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dotwell::platform {
 
@@ -34,11 +34,14 @@ int write_all(int fd, const void* bytes, size_t length) {
     return 0;
 }
 
-long read_some(int fd, void* bytes, size_t length) {
+int read_some(int fd, void* bytes, size_t length, size_t& count) {
     for (;;) {
         ssize_t n = ::read(fd, bytes, length);
-        if (n >= 0) return static_cast<long>(n);
-        if (errno != EINTR) return -errno;
+        if (n >= 0) {
+            count = static_cast<size_t>(n);
+            return 0;
+        }
+        if (errno != EINTR) return errno;
     }
 }
 
@@ -69,30 +72,18 @@ FileStamp stamp_of(const struct stat& st) {
     return stamp;
 }
 
-OpenedInput open_regular_file_at(int folder, const char* name) {
-    OpenedInput result;
+int open_regular_file_at(int folder, const char* name, OwnedFd& file, FileStamp& stamp) {
     // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; it is dropped again below.
-    int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = errno;
-        return result;
-    }
-    result.file = OwnedFd(fd);
+    OwnedFd opened(::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (opened.fd < 0) return errno;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        result.error = errno;
-        result.file = OwnedFd();
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        result.error = EINVAL;
-        result.file = OwnedFd();
-        return result;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    result.stamp = stamp_of(st);
-    return result;
+    if (::fstat(opened.fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    int flags = ::fcntl(opened.fd, F_GETFL);
+    if (flags >= 0) ::fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK);
+    file = std::move(opened);
+    stamp = stamp_of(st);
+    return 0;
 }
 
 // The part of PATH up to and including its last '/', or "" when it has none.
@@ -103,69 +94,58 @@ std::string folder_part(const std::string& path) {
 
 } // namespace
 
-bool stamp_now(int fd, FileStamp& stamp) {
+int stamp_now(int fd, FileStamp& stamp) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
+    if (::fstat(fd, &st) != 0) return errno;
     stamp = stamp_of(st);
-    return true;
+    return 0;
 }
 
-OpenedInput open_regular_file(const char* name) {
-    return open_regular_file_at(AT_FDCWD, name);
+int open_regular_file(const char* name, OwnedFd& file, FileStamp& stamp) {
+    return open_regular_file_at(AT_FDCWD, name, file, stamp);
 }
 
-OpenedInput open_regular_file_in(const FilePlace& place, const char* name) {
-    return open_regular_file_at(place.folder.fd, name);
+int open_regular_file_in(const FilePlace& place, const char* name, OwnedFd& file,
+                         FileStamp& stamp) {
+    return open_regular_file_at(place.folder.fd, name, file, stamp);
 }
 
-FilePlace find_file_place(const char* name, const FileStamp& stamp) {
-    FilePlace place;
+int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place) {
     std::string path = name;
     // A link's target is read from the link's own folder: that folder's path as given, then the
     // target, lets the kernel resolve it as it does the link (".." after a linked folder too).
     for (int links = 0;; ++links) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            place.error = errno;
-            return place;
-        }
+        if (::lstat(path.c_str(), &st) != 0) return errno;
         if (!S_ISLNK(st.st_mode)) break;
-        if (links == 40) {
-            place.error = ELOOP;
-            return place;
-        }
+        if (links == 40) return ELOOP;
         std::string target(PATH_MAX, '\0'); // the longest target the kernel would follow
         ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<size_t>(n) >= target.size()) {
-            place.error = n < 0 ? errno : ENAMETOOLONG;
-            return place;
-        }
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) >= target.size()) return ENAMETOOLONG;
         target.resize(static_cast<size_t>(n));
         path = target.starts_with('/') ? target : folder_part(path) + target;
     }
-    place.folder_path = folder_part(path);
-    place.name = path.substr(place.folder_path.size());
-    const char* folder = place.folder_path.empty() ? "." : place.folder_path.c_str();
-    int fd = ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        place.error = errno;
-        return place;
-    }
-    place.folder = OwnedFd(fd);
+    FilePlace found;
+    found.folder_path = folder_part(path);
+    found.name = path.substr(found.folder_path.size());
+    const char* folder = found.folder_path.empty() ? "." : found.folder_path.c_str();
+    found.folder = OwnedFd(::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (found.folder.fd < 0) return errno;
     struct stat st {};
-    if (::fstatat(fd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        place.error = errno;
-    } else if (static_cast<uint64_t>(st.st_dev) != stamp.device ||
-               static_cast<uint64_t>(st.st_ino) != stamp.inode) {
-        place.error = ESTALE; // the links led elsewhere than the open did
-    }
-    return place;
+    if (::fstatat(found.folder.fd, found.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (static_cast<uint64_t>(st.st_dev) != stamp.device ||
+        static_cast<uint64_t>(st.st_ino) != stamp.inode)
+        return ESTALE; // the links led elsewhere than the open did
+    place = std::move(found);
+    return 0;
 }
 
-uint64_t free_bytes_in(const FilePlace& place) {
+int free_bytes_in(const FilePlace& place, uint64_t& bytes) {
     struct statvfs vfs {};
-    if (::fstatvfs(place.folder.fd, &vfs) != 0) return 0;
-    return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+    if (::fstatvfs(place.folder.fd, &vfs) != 0) return errno;
+    bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+    return 0;
 }
 
 int rename_no_replace(const FilePlace& place, const char* from, const char* to) {
@@ -183,12 +163,14 @@ int rename_no_replace(const FilePlace& place, const char* from, const char* to) 
     return 0;
 }
 
-int create_for_writing(const FilePlace& place, const char* name) {
+int create_for_writing(const FilePlace& place, const char* name, OwnedFd& file) {
     int fd = ::openat(place.folder.fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    return fd < 0 ? -errno : fd;
+    if (fd < 0) return errno;
+    file = OwnedFd(fd);
+    return 0;
 }
 
-int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now) {
+int keep_owner_and_mode(int fd, const FileStamp& wanted) {
     int refused = 0;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
@@ -207,9 +189,8 @@ int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now) {
     if (st.st_uid != owner || st.st_gid != group) mode &= ~static_cast<unsigned>(S_ISUID | S_ISGID);
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 && refused == 0) refused = errno;
     if (::fstat(fd, &st) != 0) return errno;
-    now = stamp_of(st);
     // fchmod drops a set-group-ID bit silently for a group the user is not in.
-    if (refused == 0 && now.mode != mode) refused = EPERM;
+    if (refused == 0 && stamp_of(st).mode != mode) refused = EPERM;
     return refused;
 }
 
@@ -218,7 +199,8 @@ void start_writeback(int fd, uint64_t offset, uint64_t length) {
                       SYNC_FILE_RANGE_WRITE);
 }
 
-int sync_and_close(int fd) {
+int sync_and_close(OwnedFd& file) {
+    const int fd = file.release();
     int error = 0;
     if (::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;

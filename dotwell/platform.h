@@ -1,6 +1,9 @@
-// The only code of dotwell that talks to the operating system: file descriptors, free space,
-// the folder of the file and the steps in it, the rename that never replaces, owner and mode,
-// syncs, the environment, the file-size signal.
+// The only code of dotwell that talks to the operating system: descriptors, the file's folder and
+// every step in it, free space, owner and mode, syncs, the environment, the file-size signal.
+//
+// Every function that can fail returns 0 or the positive errno of the failure; what it opens or
+// finds comes out through its last parameters, which hold it only after a 0. The few that cannot
+// fail (prepare_process, start_writeback, environment, error_text) return a value or nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +19,10 @@ inline constexpr int standard_output = 1;
 // EFBIG and be reported like any other write error, not end the process by SIGXFSZ.
 void prepare_process();
 
-// Writes all bytes, retrying short writes; returns 0 or the errno of the failure.
+// Writes all bytes, retrying short writes.
 int write_all(int fd, const void* bytes, size_t length);
-// One read, retried on EINTR; returns the count, 0 at the end, or -errno.
-long read_some(int fd, void* bytes, size_t length);
+// One read, retried on EINTR; COUNT is 0 at the end.
+int read_some(int fd, void* bytes, size_t length, size_t& count);
 
 // Closes the descriptor when it goes; release() hands it over.
 struct OwnedFd {
@@ -50,16 +53,12 @@ struct FileStamp {
     unsigned mode = 0; // permission and set-id bits
 };
 
-// What the file is now, through an open descriptor; false when fstat fails.
-bool stamp_now(int fd, FileStamp& stamp);
+// What the file is now, through an open descriptor.
+int stamp_now(int fd, FileStamp& stamp);
 
-struct OpenedInput {
-    OwnedFd file;
-    FileStamp stamp;
-    int error = 0; // errno, or EINVAL for something that is not a regular file
-};
-// Opens a regular file for reading without ever waiting on a FIFO or device.
-OpenedInput open_regular_file(const char* name);
+// Opens a regular file for reading without ever waiting on a FIFO or device; EINVAL for anything
+// that is not a regular file.
+int open_regular_file(const char* name, OwnedFd& file, FileStamp& stamp);
 
 // The folder that holds a file, and the file's name there. A name that is a symbolic link leads,
 // link by link, to the file it points to; the path is that file's as reached from the current
@@ -69,45 +68,43 @@ struct FilePlace {
     OwnedFd folder;          // held for every step of the rewrite, whatever happens to the path
     std::string folder_path; // "" for the current directory, else ending in '/'
     std::string name;        // the file's name in that folder
-    int error = 0;
 };
 // Finds where NAME leads; the file there must be the one STAMP describes (ESTALE otherwise).
-FilePlace find_file_place(const char* name, const FileStamp& stamp);
+int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place);
 
 // The same as open_regular_file, for a name in the folder.
-OpenedInput open_regular_file_in(const FilePlace& place, const char* name);
+int open_regular_file_in(const FilePlace& place, const char* name, OwnedFd& file, FileStamp& stamp);
 
-// Free space of the folder for an unprivileged writer, 0 if it cannot be had.
-uint64_t free_bytes_in(const FilePlace& place);
+// Free space of the folder for an unprivileged writer.
+int free_bytes_in(const FilePlace& place, uint64_t& bytes);
 
-// Renames within the folder without replacing an existing target; returns 0 or the errno
-// (EEXIST, ...).
+// Renames within the folder without replacing an existing target (EEXIST then).
 int rename_no_replace(const FilePlace& place, const char* from, const char* to);
 
 // Creates or empties NAME in the folder for writing, readable by its owner alone until
-// keep_owner_and_mode gives it its bits; fd or -errno.
-int create_for_writing(const FilePlace& place, const char* name);
+// keep_owner_and_mode gives it its bits.
+int create_for_writing(const FilePlace& place, const char* name, OwnedFd& file);
 
 // Gives the open file the owner and group of WANTED where the system allows it, then its whole
 // mode; a change of owner clears the set-id bits, so the mode comes second, and a file that could
-// not keep its owner or group does not get them. NOW gets what the file has afterwards. Returns 0,
-// or the errno of the first change refused.
-int keep_owner_and_mode(int fd, const FileStamp& wanted, FileStamp& now);
+// not keep its owner or group does not get them. The errno is that of the first change refused;
+// stamp_now tells what the file has then.
+int keep_owner_and_mode(int fd, const FileStamp& wanted);
 
 // Asks the kernel to start writing the given range back to disk now, so that a later fsync has
 // less to wait for. Only a hint: failures (a pipe, an old kernel) are ignored.
 void start_writeback(int fd, uint64_t offset, uint64_t length);
 
-// Makes the file durable and closes it; returns 0 or the errno of the first failure.
-int sync_and_close(int fd);
+// Makes the file durable and closes it, whatever fails; the errno is the first failure's.
+int sync_and_close(OwnedFd& file);
 
 // Makes the folder's entries durable (the new file's name, the temporary file's). A folder that
 // cannot be opened for reading (write and search permission alone), or whose file system cannot
 // sync a folder, is made durable by syncing its whole file system through FILE, an open file
-// there. Returns 0 or the errno.
+// there.
 int sync_folder(const FilePlace& place, int file);
 
-// Removes NAME from the folder; returns 0 or the errno.
+// Removes NAME from the folder.
 int remove_file(const FilePlace& place, const char* name);
 
 // The variable's value, or null when it is not set.

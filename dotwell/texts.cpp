@@ -1,5 +1,5 @@
-// The fixed texts: usage and help (shown on the error output), the long help of --help, and the
-// head comment that opens every rewritten file.
+// The fixed texts (usage and help for the error output, the long help of --help, the head comment
+// of every rewritten file) and the writing of a text block line by line.
 #include "dotwell/dotwell.h"
 
 #include <array>

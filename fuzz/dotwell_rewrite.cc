@@ -1,8 +1,5 @@
-// Fuzz target: dotwell's copy of a file's own lines over arbitrary bytes, checked against a model:
-// without -s every byte is there and only line ends change (CR LF and a lone LF come out as
-// CR LF, a 0x1A that is the last byte goes); with -s the chunks that begin with 0x04 are missing.
-// The copy from memory and the copy from a file (pads put chunks at its buffer's edges), to memory
-// or to a file, agree.
+// Fuzz target: dotwell's copy of a file's own lines over arbitrary bytes, from memory and from a
+// file, to a string and to a file, checked against a model and against each other.
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
@@ -13,6 +10,8 @@
 
 namespace {
 
+// Without -s every byte is there and only line ends change (CR LF and a lone LF come out as
+// CR LF, a 0x1A that is the last byte goes); with -s the chunks that begin with 0x04 are missing.
 std::string model_rewrite(std::string input, bool strip) {
     if (!input.empty() && input.back() == '\x1A') input.pop_back();
     std::string text; // as read: CR LF is one newline
@@ -67,18 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string from_memory = dotwell::rewrite_bytes(file, strip);
     FUZZ_CHECK(from_memory == model_rewrite(file, strip));
 
-    // From the file, to memory or (as the program writes) to a file through the writer's thread.
+    // From the file (pads put chunks at its buffer's edges), to a string or, as the program
+    // writes, to a file; a writer's buffer of 1 to 255 bytes puts its hand-overs at every offset.
     const bool to_file = flags & 2;
+    const uint8_t capacity = input.control.byte();
     int fd = open(path.c_str(), O_RDONLY);
     FUZZ_CHECK(fd >= 0);
     std::string from_file;
     dotwell::DosTextReader reader = dotwell::reader_over_file(fd);
-    int out = to_file ? output_file() : -1;
+    dotwell::FileSink output{to_file ? output_file() : -1};
     dotwell::DosTextWriter writer =
-        to_file ? dotwell::writer_to_file(out) : dotwell::writer_to_memory(from_file);
+        dotwell::writer_to(to_file ? dotwell::file_sink(output) : dotwell::string_sink(from_file),
+                           capacity == 0 ? dotwell::writer_buffer_size : capacity);
     dotwell::copy_chunks(reader, writer, strip);
     FUZZ_CHECK(dotwell::flush_writer(writer) == 0 && reader.error == 0);
-    if (to_file) from_file = contents_of(out);
+    if (to_file) from_file = contents_of(output.fd);
     FUZZ_CHECK(from_file == from_memory);
     close(fd);
     return 0;

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Whole-file benchmark of dotwell: rewriting a generated 200 MB PostScript document, side by side
-# with a plain copy made just as durable (cat in > out && sync out), and with sed adding CRs;
-# then the peak memory of a rewrite of a 2 MB and of a 200 MB input.
+# Whole-file benchmark of dotwell: a 200 MB rewrite against a copy made just as durable (cat, then
+# sync) and against sed adding CRs; then the peak memory of rewrites of 2 MB and of 200 MB.
 # usage: bench/dotwell/rewrite_vs_copy.sh [BUILD_DIR] [ROUNDS]   (BUILD_DIR: build/default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

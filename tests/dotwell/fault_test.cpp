@@ -1,6 +1,5 @@
-// Real faults during a rewrite: an existing temporary file, a write that fails part-way, a run
-// killed after the rename, too little free space, a file on another file system. In each the
-// input's bytes must survive whole, under its own name or under "$DOTWELL.$$$".
+// Real faults during a rewrite (an existing temporary file, a failing write, a killed run, too
+// little room, another file system): the input's bytes survive whole, under either name.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -73,44 +72,49 @@ TEST(Faults, FileSizeLimitIsAWriteErrorAndNoSignal) {
     EXPECT_EQ(read_file(dir / temp), input);
 }
 
-TEST(Faults, RunKilledAfterTheRenameLeavesTheInputWhole) {
-    TempDir dir;
-    const std::string input = big_document(200);
-    write_file(dir / "a.ps", input);
-    dotwell::RunHooks hooks;
-    hooks.after_rename = [] { raise(SIGKILL); };
-    auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-s"}, hooks);
-    EXPECT_EQ(r.status, 128 + SIGKILL);
-    EXPECT_EQ(read_file(dir / temp), input);
-    // A later run finds the saved input and leaves it alone.
-    write_file(dir / "b.ps", "b\n");
-    auto again = dotwell_test::run_dotwell(dir.path, {"-f", "b.ps"});
-    EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(read_file(dir / temp), input);
-    EXPECT_EQ(read_file(dir / "b.ps"), "b\n");
+// Where a run is killed: right after the rename, before the new file exists, or once the copy is
+// done, when the new file holds the full buffers written so far and nothing is synced.
+struct KillPoint {
+    const char* name;
+    void (*arm)(dotwell::RunHooks& hooks);
+    size_t new_file_at_least; // bytes of the rewrite on disk by then; 0: no new file
+};
+
+void kill_self() {
+    raise(SIGKILL);
 }
 
-// The built program, killed from outside as soon as the temporary file appears: whatever it had
-// written by then, the input's bytes are whole under the temporary name.
-TEST(Faults, ProgramKilledWhenTheTemporaryFileAppears) {
-    TempDir dir;
-    const std::string input = big_document(300000); // about 15 MB, a copy of some milliseconds
-    write_file(dir / "a.ps", input);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path.c_str()) != 0) _exit(120);
-        execl(DOTWELL_BINARY, "dotwell", "-f", "a.ps", "-t", static_cast<char*>(nullptr));
-        _exit(127);
+TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
+    const std::string input = big_document(60000); // about 2.7 MB, more than one writer buffer
+    const std::string rewrite = dotwell_test::head_bytes + dotwell::rewrite_bytes(input, true);
+    const KillPoint points[] = {
+        {"after the rename", [](dotwell::RunHooks& h) { h.after_rename = kill_self; }, 0},
+        {"after the copy", [](dotwell::RunHooks& h) { h.after_copy = kill_self; },
+         dotwell::writer_buffer_size},
+    };
+    for (const KillPoint& point : points) {
+        TempDir dir;
+        write_file(dir / "a.ps", input);
+        dotwell::RunHooks hooks;
+        point.arm(hooks);
+        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-s"}, hooks);
+        EXPECT_EQ(r.status, 128 + SIGKILL) << point.name;
+        EXPECT_EQ(read_file(dir / temp), input) << point.name;
+        if (point.new_file_at_least == 0) {
+            EXPECT_FALSE(dotwell_test::exists(dir / "a.ps")) << point.name;
+        } else {
+            const std::string written = read_file(dir / "a.ps");
+            EXPECT_GE(written.size(), point.new_file_at_least) << point.name;
+            EXPECT_LT(written.size(), rewrite.size()) << point.name;
+            EXPECT_TRUE(rewrite.starts_with(written)) << point.name;
+        }
+        // A later run finds the saved input and leaves it alone.
+        write_file(dir / "b.ps", "b\n");
+        auto again = dotwell_test::run_dotwell(dir.path, {"-f", "b.ps"});
+        EXPECT_EQ(again.status, 1) << point.name;
+        EXPECT_EQ(read_file(dir / temp), input) << point.name;
+        EXPECT_EQ(read_file(dir / "b.ps"), "b\n") << point.name;
     }
-    bool seen = false;
-    for (int i = 0; i < 2000000 && !seen; ++i)
-        seen = dotwell_test::exists(dir / temp);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) GTEST_SKIP() << "the rewrite ended before it could be killed";
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(read_file(dir / temp), input);
 }
 
 // The second writer: a process that holds the input open from before the run and changes it

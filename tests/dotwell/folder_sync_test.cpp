@@ -1,6 +1,5 @@
-// The folder that holds the file is synced after the new file is complete and before the
-// temporary file goes, so that no power loss can take both names; seen through inotify, and run
-// where the folder cannot be opened for reading.
+// The file's folder is synced after the new file is complete and before the temporary file goes,
+// so that no power loss takes both names: seen through inotify, and where the folder is unreadable.
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>

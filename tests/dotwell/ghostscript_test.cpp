@@ -1,6 +1,5 @@
-// Ghostscript as the output device, run as a job server so that exitserver and control-D lines
-// act as on a printer: the rewritten file runs, times every page, leaves its screen in force
-// for the next job, and -s removes the job ends that would break a document.
+// Ghostscript as a job server, the output device: the rewritten file runs, times every page and
+// keeps its screen for the next job; -s removes the control-D job ends that would cut a document.
 #include <gtest/gtest.h>
 
 #include "tests/dotwell/test_support.h"

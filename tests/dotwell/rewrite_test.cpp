@@ -118,7 +118,8 @@ TEST(DosText, FileReaderMatchesMemoryReaderAcrossRefills) {
         fd = open((dir / "in").c_str(), O_RDONLY);
         int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dotwell::DosTextReader reader = dotwell::reader_over_file(fd);
-        dotwell::DosTextWriter writer = dotwell::writer_to_file(out);
+        dotwell::FileSink file{out};
+        dotwell::DosTextWriter writer = dotwell::writer_to(dotwell::file_sink(file));
         dotwell::copy_chunks(reader, writer, round >= 2);
         EXPECT_EQ(dotwell::flush_writer(writer), 0);
         close(fd);
@@ -132,7 +133,8 @@ TEST(DosText, WriterReportsTheFirstFailedWrite) {
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]); // writes to a pipe without a reader fail with EPIPE
     signal(SIGPIPE, SIG_IGN);
-    dotwell::DosTextWriter writer = dotwell::writer_to_file(fds[1]);
+    dotwell::FileSink file{fds[1]};
+    dotwell::DosTextWriter writer = dotwell::writer_to(dotwell::file_sink(file));
     dotwell::write_line(writer, "%!PS");
     EXPECT_EQ(dotwell::flush_writer(writer), EPIPE);
     close(fds[1]);

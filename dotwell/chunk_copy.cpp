@@ -17,8 +17,9 @@ void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d
 std::string rewrite_bytes(std::string_view input, bool strip_ctrl_d) {
     std::string out;
     DosTextReader reader = reader_over_memory(input);
-    DosTextWriter writer = writer_to_memory(out);
+    DosTextWriter writer = writer_to(string_sink(out));
     copy_chunks(reader, writer, strip_ctrl_d);
+    flush_writer(writer);
     return out;
 }
 

@@ -1,0 +1,93 @@
+// Our own DOS text reader. It keeps more than a chunk of look-ahead, so that a CR LF pair split
+// across reads and a 0x1A that is the last byte are both seen in time.
+#include "dotwell/dotwell.h"
+#include "dotwell/platform.h"
+
+#include <cstring>
+
+namespace dotwell {
+
+namespace {
+
+constexpr size_t file_buffer_size = 1024 * 1024;
+// A chunk uses at most max_chunk + 1 raw bytes (its newline may be a CR LF pair); one more shows
+// whether the last of them is the input's last byte.
+constexpr size_t look_ahead = max_chunk + 2;
+constexpr unsigned char end_of_text = 0x1A;
+
+void fill(DosTextReader& r) {
+    if (r.fd < 0) return;
+    unsigned char* buf = r.owned.get();
+    if (r.begin > 0) {
+        std::memmove(buf, buf + r.begin, r.end - r.begin);
+        r.end -= r.begin;
+        r.begin = 0;
+    }
+    while (r.end < look_ahead) {
+        size_t n = 0;
+        int error = platform::read_some(r.fd, buf + r.end, file_buffer_size - r.end, n);
+        if (error != 0) {
+            r.error = error;
+            r.at_end_of_source = true;
+            r.begin = r.end = 0;
+            return;
+        }
+        if (n == 0) {
+            r.at_end_of_source = true;
+            break;
+        }
+        r.end += n;
+    }
+    if (r.at_end_of_source && r.end > r.begin && buf[r.end - 1] == end_of_text) --r.end;
+}
+
+} // namespace
+
+DosTextReader reader_over_memory(std::string_view bytes) {
+    DosTextReader r;
+    r.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    r.end = bytes.size();
+    r.at_end_of_source = true;
+    if (r.end > 0 && r.data[r.end - 1] == end_of_text) --r.end;
+    return r;
+}
+
+DosTextReader reader_over_file(int fd) {
+    DosTextReader r;
+    r.fd = fd;
+    r.owned = std::make_unique<unsigned char[]>(file_buffer_size);
+    r.data = r.owned.get();
+    return r;
+}
+
+Chunk next_chunk(DosTextReader& r) {
+    if (!r.at_end_of_source && r.end - r.begin < look_ahead) fill(r);
+    const unsigned char* p = r.data + r.begin;
+    const size_t available = r.end - r.begin;
+    if (available == 0) return {p, 0, false};
+    // Only a CR right before the LF is dropped, so max_chunk + 1 raw bytes can still fit.
+    const size_t scan = available < max_chunk + 1 ? available : max_chunk + 1;
+    auto lf = static_cast<const unsigned char*>(std::memchr(p, '\n', scan));
+    if (lf != nullptr) {
+        size_t raw = static_cast<size_t>(lf - p) + 1;
+        size_t kept = raw - 1;
+        if (kept > 0 && p[kept - 1] == '\r') --kept;
+        if (kept + 1 <= max_chunk) {
+            r.begin += raw;
+            return {p, kept, true};
+        }
+    }
+    const size_t n = available < max_chunk ? available : max_chunk;
+    r.begin += n;
+    return {p, n, false};
+}
+
+size_t read_chunk(DosTextReader& r, unsigned char* out) {
+    Chunk chunk = next_chunk(r);
+    std::memcpy(out, chunk.text, chunk.length);
+    if (!chunk.newline) return chunk.length;
+    out[chunk.length] = '\n';
+    return chunk.length + 1;
+}
+
+} // namespace dotwell

@@ -1,18 +1,11 @@
 // Walks the segments of a packed binary font: each header is a 0x80 marker, a type byte and,
 // for text and binary segments, a little-endian 32-bit data length.
-#include <cstring>
-
 #include "stream/font_state.h"
 
-bool host_is_big_endian() {
-    uint32_t probe = 0x12345678;
-    unsigned char first;
-    std::memcpy(&first, &probe, 1);
-    return first == 0x12;
-}
-
-uint32_t swap32(uint32_t value) {
-    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+// The four stored bytes, least significant first, put together by shifts: the same on any host.
+uint32_t little_endian_32(const unsigned char* bytes) {
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+           uint32_t{bytes[3]} << 24;
 }
 
 namespace {
@@ -41,9 +34,7 @@ uint8_t font_read_segment_header(Stream* stream) {
         return end_segment(state, static_cast<uint8_t>(type));
     unsigned char stored[4];
     if (handle_read(stored, 1, 4, handle) != 4) return end_segment(state, SEGMENT_END);
-    uint32_t length;
-    std::memcpy(&length, stored, 4);
-    if (host_is_big_endian()) length = swap32(length);
+    const uint32_t length = little_endian_32(stored);
     state->seg_type = static_cast<uint8_t>(type);
     state->seg_length = length;
     // A length beyond the end of the file simply runs into that end.

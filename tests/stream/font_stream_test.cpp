@@ -1,6 +1,5 @@
 // The font stream over packed fonts built here: version and name, text segments line by line,
 // binary segments as hexadecimal lines, irregular and truncated files, and small buffers.
-#include <bit>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -244,9 +243,11 @@ TEST(FontLookupName, FindsTheNameAfterTheKey) {
     stream_close(stream);
 }
 
-TEST(FontSegments, LittleEndianOnAnyHost) {
-    EXPECT_EQ(swap32(0x12345678u), 0x78563412u);
-    EXPECT_EQ(host_is_big_endian(), std::endian::native == std::endian::big);
+TEST(FontSegments, LengthsAreLittleEndianOnAnyHost) {
+    const unsigned char stored[4] = {0x78, 0x56, 0x34, 0x12};
+    EXPECT_EQ(little_endian_32(stored), 0x12345678u);
+    const unsigned char top[4] = {0x00, 0x00, 0x00, 0xFF};
+    EXPECT_EQ(little_endian_32(top), 0xFF000000u);
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 # and removes the package again. Everything lives in one fresh folder, so parallel runs are safe.
 # Exits 77 (skipped) when dpkg is missing, or when neither root nor fakeroot is available.
 set -euo pipefail
-(($# == 4)) || { echo "usage: deb_roundtrip.sh CPACK BUILD_DIR SOURCE_DIR SCRATCH_PARENT" >&2; exit 2; }
-cpack=$1 build=$2 source=$3 parent=$4
+(($# == 5)) ||
+    { echo "usage: deb_roundtrip.sh CPACK BUILD_DIR SOURCE_DIR SCRATCH_PARENT lint|no-lint" >&2; exit 2; }
+cpack=$1 build=$2 source=$3 parent=$4 lint=$5
 
 # dpkg looks for ldconfig and start-stop-daemon on PATH, which a user's PATH may lack.
 export PATH=$PATH:/usr/sbin:/sbin
@@ -45,7 +46,9 @@ done
 
 # The package a Debian user would accept: no lintian error or warning (the informational tags
 # too, for the hardening flags and the stripped .comment section). Only where lintian is.
-if command -v lintian >/dev/null; then
+if [[ $lint == no-lint ]]; then
+    echo "a build with sanitizers or without hardening: the package is not linted"
+elif command -v lintian >/dev/null; then
     lintian --info --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" ||
         fail "lintian rejects the package"
 else

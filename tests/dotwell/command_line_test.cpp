@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
 
-using dotwell_test::read_file;
 using dotwell_test::run_dotwell;
-using dotwell_test::TempDir;
 
 const std::string usage = dotwell::text_block_string(dotwell::usage_text);
 const std::string help = dotwell::text_block_string(dotwell::help_text);
@@ -34,15 +34,15 @@ class CommandLineEnds : public testing::TestWithParam<EarlyEnd> {};
 
 TEST_P(CommandLineEnds, ShowsTheTextAndTouchesNothing) {
     const EarlyEnd& c = GetParam();
-    TempDir dir;
-    dotwell_test::write_file(dir / "a.ps", sample);
-    mkdir((dir / "folder").c_str(), 0755);
-    mkfifo((dir / "pipe").c_str(), 0644);
+    TempFolder dir{"dotwell"};
+    dir.Write("a.ps", sample);
+    mkdir(dir.PathOf("folder").c_str(), 0755);
+    mkfifo(dir.PathOf("pipe").c_str(), 0644);
     dotwell_test::RunResult r = run_dotwell(dir.path, c.options);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(read_file(dir / "a.ps"), sample);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), sample);
     EXPECT_EQ(dotwell_test::list_dir(dir.path),
               (std::vector<std::string>{"a.ps", "folder", "pipe"}));
 }
@@ -74,13 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, BadPasswordEndsTheRunBeforeAnythingChanges) {
     for (const char* value : {"abc", "", "12x", "99999999999", " 1"}) {
-        TempDir dir;
-        dotwell_test::write_file(dir / "a.ps", sample);
+        TempFolder dir{"dotwell"};
+        dir.Write("a.ps", sample);
         auto r = run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"},
                              [&] { setenv("DOTWELL_PASSWORD", value, 1); });
         EXPECT_EQ(r.status, 1) << value;
         EXPECT_EQ(r.err, "***** Warning: DOTWELL_PASSWORD is not a decimal integer\n");
-        EXPECT_EQ(read_file(dir / "a.ps"), sample);
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), sample);
         EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
     }
 }

@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
-
-using dotwell_test::read_file;
-using dotwell_test::TempDir;
-using dotwell_test::write_file;
 
 const std::string temp = "$DOTWELL.$$$";
 
@@ -28,23 +26,23 @@ std::string big_document(size_t lines) {
 }
 
 TEST(Faults, ExistingTemporaryFileIsNeverReplaced) {
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     const std::string input = big_document(10), saved = "saved by an interrupted run\n";
-    write_file(dir / "a.ps", input);
-    write_file(dir / temp, saved);
+    dir.Write("a.ps", input);
+    dir.Write(temp, saved);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("***** Warning: Unable to rename a.ps to $DOTWELL.$$$: File exists"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(read_file(dir / "a.ps"), input);
-    EXPECT_EQ(read_file(dir / temp), saved);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), input);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), saved);
 }
 
 TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     const std::string input = big_document(3000); // about 150 KB
-    write_file(dir / "a.ps", input);
+    dir.Write("a.ps", input);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-t"}, [] {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {40000, 40000};
@@ -53,14 +51,14 @@ TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
                      "are kept in $DOTWELL.$$$\n");
-    EXPECT_EQ(read_file(dir / temp), input);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input);
 }
 
 // The same limit with the signal as the shell leaves it: the write error, not death by SIGXFSZ.
 TEST(Faults, FileSizeLimitIsAWriteErrorAndNoSignal) {
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     const std::string input = big_document(3000);
-    write_file(dir / "a.ps", input);
+    dir.Write("a.ps", input);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] {
         signal(SIGXFSZ, SIG_DFL);
         struct rlimit limit = {40000, 40000};
@@ -69,7 +67,7 @@ TEST(Faults, FileSizeLimitIsAWriteErrorAndNoSignal) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
                      "are kept in $DOTWELL.$$$\n");
-    EXPECT_EQ(read_file(dir / temp), input);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input);
 }
 
 // Where a run is killed: right after the rename, before the new file exists, or once the copy is
@@ -93,27 +91,27 @@ TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
          dotwell::writer_buffer_size},
     };
     for (const KillPoint& point : points) {
-        TempDir dir;
-        write_file(dir / "a.ps", input);
+        TempFolder dir{"dotwell"};
+        dir.Write("a.ps", input);
         dotwell::RunHooks hooks;
         point.arm(hooks);
         auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-s"}, hooks);
         EXPECT_EQ(r.status, 128 + SIGKILL) << point.name;
-        EXPECT_EQ(read_file(dir / temp), input) << point.name;
+        EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input) << point.name;
         if (point.new_file_at_least == 0) {
-            EXPECT_FALSE(dotwell_test::exists(dir / "a.ps")) << point.name;
+            EXPECT_FALSE(dotwell_test::exists(dir.PathOf("a.ps"))) << point.name;
         } else {
-            const std::string written = read_file(dir / "a.ps");
+            const std::string written = ReadWholeFile(dir.PathOf("a.ps"));
             EXPECT_GE(written.size(), point.new_file_at_least) << point.name;
             EXPECT_LT(written.size(), rewrite.size()) << point.name;
             EXPECT_TRUE(rewrite.starts_with(written)) << point.name;
         }
         // A later run finds the saved input and leaves it alone.
-        write_file(dir / "b.ps", "b\n");
+        dir.Write("b.ps", "b\n");
         auto again = dotwell_test::run_dotwell(dir.path, {"-f", "b.ps"});
         EXPECT_EQ(again.status, 1) << point.name;
-        EXPECT_EQ(read_file(dir / temp), input) << point.name;
-        EXPECT_EQ(read_file(dir / "b.ps"), "b\n") << point.name;
+        EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input) << point.name;
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("b.ps")), "b\n") << point.name;
     }
 }
 
@@ -160,11 +158,11 @@ std::string overwrite_in_place(int fd, const std::string& input) {
 TEST(Faults, InputChangedDuringTheRunIsKept) {
     for (const Change& change : {Change{"append", O_WRONLY | O_APPEND, append_records},
                                  Change{"overwrite", O_WRONLY, overwrite_in_place}}) {
-        TempDir dir;
+        TempFolder dir{"dotwell"};
         const std::string input = big_document(100);
-        write_file(dir / "a.ps", input);
-        TempDir shared;
-        int fd = open((dir / "a.ps").c_str(), change.open_flags);
+        dir.Write("a.ps", input);
+        TempFolder shared{"dotwell"};
+        int fd = open(dir.PathOf("a.ps").c_str(), change.open_flags);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(pipe(to_writer), 0);
         ASSERT_EQ(pipe(from_writer), 0);
@@ -172,7 +170,7 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
         if (writer == 0) {
             char byte = 0;
             if (read(to_writer[0], &byte, 1) != 1) _exit(0); // the run never asked
-            write_file(shared / "changed", change.apply(fd, input));
+            shared.Write("changed", change.apply(fd, input));
             if (write(from_writer[1], &byte, 1) != 1) _exit(126);
             _exit(0);
         }
@@ -189,8 +187,9 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
         EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
                          "contents of a.ps are kept in $DOTWELL.$$$\n")
             << change.name;
-        EXPECT_TRUE(read_file(dir / temp) == read_file(shared / "changed")) << change.name;
-        EXPECT_EQ(read_file(dir / "a.ps"),
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == ReadWholeFile(shared.PathOf("changed")))
+            << change.name;
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")),
                   dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false))
             << change.name;
     }
@@ -199,9 +198,9 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
 uint64_t free_space = 0;
 
 TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     const std::string input = big_document(50);
-    write_file(dir / "a.ps", input);
+    dir.Write("a.ps", input);
     dotwell::RunHooks hooks;
     hooks.free_bytes = [] { return free_space; };
 
@@ -213,7 +212,7 @@ TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
                          "                  on your hard disk. Temp copy of file cannot be "
                          "made.\n\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(dir / "a.ps"), input);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), input);
     EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
 
     free_space = input.size(); // exactly enough
@@ -229,21 +228,21 @@ TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
 // A file on another file system than the current directory is rewritten in its own folder,
 // where its temporary file lives too.
 TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     std::string shm_dir = "/dev/shm/dotwell-test-" + std::to_string(getpid());
     struct stat here {
     }, there{};
     if (mkdir(shm_dir.c_str(), 0700) != 0 || stat(dir.path.c_str(), &here) != 0 ||
         stat(shm_dir.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
         rmdir(shm_dir.c_str());
-        GTEST_SKIP() << "needs /dev/shm on a file system other than " << dir.path;
+        GTEST_SKIP() << "needs /dev/shm on a file system other than " << dir.path.string();
     }
     const std::string input = "%!PS\nshowpage\n", path = shm_dir + "/a.ps";
-    write_file(path, input);
+    WriteWholeFile(path, input);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", path});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(path), dotwell_test::head_bytes + "%!PS\r\nshowpage\r\n");
+    EXPECT_EQ(ReadWholeFile(path), dotwell_test::head_bytes + "%!PS\r\nshowpage\r\n");
     EXPECT_EQ(dotwell_test::list_dir(shm_dir), std::vector<std::string>{"a.ps"});
     EXPECT_TRUE(dotwell_test::list_dir(dir.path).empty());
     unlink(path.c_str());

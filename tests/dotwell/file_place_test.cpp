@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
 
 using dotwell_test::head_bytes;
 using dotwell_test::list_dir;
-using dotwell_test::read_file;
-using dotwell_test::TempDir;
-using dotwell_test::write_file;
 
 const std::string temp = "$DOTWELL.$$$";
 
@@ -43,30 +42,30 @@ class LinkedInputs : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkedInputs, RewriteTheFileTheLinkPointsTo) {
     const LinkCase& c = GetParam();
-    TempDir dir;
-    mkdir((dir / "sub").c_str(), 0755);
-    mkdir((dir / "other").c_str(), 0755);
-    write_file(dir / c.target, "%!PS\nthe target\n");
-    if (c.decoy) write_file(dir / "x.ps", "decoy\n");
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("sub").c_str(), 0755);
+    mkdir(dir.PathOf("other").c_str(), 0755);
+    dir.Write(c.target, "%!PS\nthe target\n");
+    if (c.decoy) dir.Write("x.ps", "decoy\n");
     for (const auto& [path, target] : c.links) {
-        std::string text = target[0] == '@' ? dir.path + target.substr(1) : target;
-        ASSERT_EQ(symlink(text.c_str(), (dir / path).c_str()), 0) << path;
+        std::string text = target[0] == '@' ? dir.path.string() + target.substr(1) : target;
+        ASSERT_EQ(symlink(text.c_str(), dir.PathOf(path).c_str()), 0) << path;
     }
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", c.option});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(dir / c.target), head_bytes + "%!PS\r\nthe target\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(c.target)), head_bytes + "%!PS\r\nthe target\r\n");
     for (const auto& [path, target] : c.links) {
-        std::string text = target[0] == '@' ? dir.path + target.substr(1) : target;
-        EXPECT_EQ(link_text(dir / path), text) << path;
+        std::string text = target[0] == '@' ? dir.path.string() + target.substr(1) : target;
+        EXPECT_EQ(link_text(dir.PathOf(path)), text) << path;
     }
     if (c.decoy) {
-        EXPECT_EQ(read_file(dir / "x.ps"), "decoy\n");
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("x.ps")), "decoy\n");
     } else {
-        EXPECT_FALSE(dotwell_test::exists(dir / "x.ps"));
+        EXPECT_FALSE(dotwell_test::exists(dir.PathOf("x.ps")));
     }
     for (const char* folder : {"", "sub", "other"})
-        EXPECT_FALSE(dotwell_test::exists(dir / (std::string(folder) + "/" + temp))) << folder;
+        EXPECT_FALSE(dotwell_test::exists(dir.PathOf(std::string(folder) + "/" + temp))) << folder;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,28 +88,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
-    TempDir dir;
-    mkdir((dir / "folder").c_str(), 0755);
-    mkfifo((dir / "pipe").c_str(), 0644);
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("folder").c_str(), 0755);
+    mkfifo(dir.PathOf("pipe").c_str(), 0644);
     for (const char* target : {"folder", "pipe", "missing.ps", "/dev/null"}) {
-        unlink((dir / "l.ps").c_str());
-        ASSERT_EQ(symlink(target, (dir / "l.ps").c_str()), 0);
+        unlink(dir.PathOf("l.ps").c_str());
+        ASSERT_EQ(symlink(target, dir.PathOf("l.ps").c_str()), 0);
         auto r = dotwell_test::run_dotwell(dir.path, {"-f", "l.ps"});
         EXPECT_EQ(r.status, 1) << target;
         EXPECT_EQ(r.err, "***** Warning: Unable to open Font File for reading\n") << target;
-        EXPECT_EQ(link_text(dir / "l.ps"), target);
+        EXPECT_EQ(link_text(dir.PathOf("l.ps")), target);
         EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"folder", "l.ps", "pipe"}));
     }
 }
 
 // A leftover temporary file guards its own folder, and only that one.
 TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
-    TempDir dir;
-    mkdir((dir / "sub").c_str(), 0755);
-    write_file(dir / "sub/a.ps", "a\n");
-    write_file(dir / "sub/x.ps", "x\n");
-    ASSERT_EQ(symlink("sub/x.ps", (dir / "l.ps").c_str()), 0);
-    write_file(dir / ("sub/" + temp), "saved\n");
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("sub").c_str(), 0755);
+    dir.Write("sub/a.ps", "a\n");
+    dir.Write("sub/x.ps", "x\n");
+    ASSERT_EQ(symlink("sub/x.ps", dir.PathOf("l.ps").c_str()), 0);
+    dir.Write("sub/" + temp, "saved\n");
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "***** Warning: Unable to rename sub/a.ps to sub/$DOTWELL.$$$: File exists. "
@@ -119,26 +118,26 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "***** Warning: Unable to rename sub/x.ps to sub/$DOTWELL.$$$: File exists. "
                      "Nothing was changed.\n");
-    EXPECT_EQ(read_file(dir / "sub/a.ps"), "a\n");
-    EXPECT_EQ(read_file(dir / "sub/x.ps"), "x\n");
-    EXPECT_EQ(read_file(dir / ("sub/" + temp)), "saved\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), "a\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/x.ps")), "x\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), "saved\n");
 
     // One in the current directory stops no run on a file elsewhere, and is left alone.
-    rename((dir / ("sub/" + temp)).c_str(), (dir / temp).c_str());
+    rename(dir.PathOf("sub/" + temp).c_str(), dir.PathOf(temp).c_str());
     r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir / "sub/a.ps"), head_bytes + "a\r\n");
-    EXPECT_EQ(read_file(dir / temp), "saved\n");
-    EXPECT_EQ(list_dir(dir / "sub"), (std::vector<std::string>{"a.ps", "x.ps"}));
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), head_bytes + "a\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), "saved\n");
+    EXPECT_EQ(list_dir(dir.PathOf("sub")), (std::vector<std::string>{"a.ps", "x.ps"}));
 }
 
 TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
-    TempDir dir;
-    mkdir((dir / "sub").c_str(), 0755);
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("sub").c_str(), 0755);
     std::string input = "%!PS\n";
     while (input.size() < 100000)
         input += "newpath 0 0 moveto 72 72 lineto stroke\n";
-    write_file(dir / "sub/a.ps", input);
+    dir.Write("sub/a.ps", input);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"}, [] {
         struct rlimit limit = {40000, 40000};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -146,7 +145,7 @@ TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "***** Warning: Unable to write sub/a.ps: File too large; the contents of "
                      "sub/a.ps are kept in sub/$DOTWELL.$$$\n");
-    EXPECT_EQ(read_file(dir / ("sub/" + temp)), input);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), input);
     EXPECT_EQ(list_dir(dir.path), std::vector<std::string>{"sub"});
 }
 

@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
 
 using dotwell_test::head_bytes;
-using dotwell_test::read_file;
-using dotwell_test::TempDir;
-using dotwell_test::write_file;
 
 // The events queued on a watch of one folder, as "open ." (the folder itself), "open NAME",
 // "written NAME" (closed after writing) and "delete NAME".
@@ -36,14 +35,14 @@ std::vector<std::string> queued_events(int watch_fd) {
 }
 
 TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion) {
-    TempDir dir;
-    mkdir((dir / "sub").c_str(), 0755);
-    write_file(dir / "sub/a.ps", "x\n");
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("sub").c_str(), 0755);
+    dir.Write("sub/a.ps", "x\n");
     int watch_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch_fd, 0);
-    ASSERT_GE(
-        inotify_add_watch(watch_fd, (dir / "sub").c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_DELETE),
-        0);
+    ASSERT_GE(inotify_add_watch(watch_fd, dir.PathOf("sub").c_str(),
+                                IN_OPEN | IN_CLOSE_WRITE | IN_DELETE),
+              0);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 0);
     std::vector<std::string> events = queued_events(watch_fd);
@@ -60,20 +59,20 @@ TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion) {
 TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay) {
     if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to set up another user";
     const unsigned nobody = 65534;
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     chmod(dir.path.c_str(), 0755);
-    mkdir((dir / "drop").c_str(), 0755);
-    write_file(dir / "drop/a.ps", "x\n");
-    ASSERT_EQ(chown((dir / "drop/a.ps").c_str(), nobody, nobody), 0);
-    ASSERT_EQ(chown((dir / "drop").c_str(), nobody, nobody), 0);
-    ASSERT_EQ(chmod((dir / "drop").c_str(), 0333), 0);
+    mkdir(dir.PathOf("drop").c_str(), 0755);
+    dir.Write("drop/a.ps", "x\n");
+    ASSERT_EQ(chown(dir.PathOf("drop/a.ps").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(dir.PathOf("drop").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(dir.PathOf("drop").c_str(), 0333), 0);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "drop/a.ps"},
                                        [] { dotwell_test::become_user(nobody, nobody); });
     if (r.status == dotwell_test::not_started) GTEST_SKIP() << "dotwell not reachable by nobody";
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(dir / "drop/a.ps"), head_bytes + "x\r\n");
-    EXPECT_EQ(dotwell_test::list_dir(dir / "drop"), std::vector<std::string>{"a.ps"});
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("drop/a.ps")), head_bytes + "x\r\n");
+    EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("drop")), std::vector<std::string>{"a.ps"});
 }
 
 } // namespace

@@ -2,13 +2,12 @@
 // keeps its screen for the next job; -s removes the control-D job ends that would cut a document.
 #include <gtest/gtest.h>
 
+#include "support/find_on_path.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
-
-using dotwell_test::read_file;
-using dotwell_test::TempDir;
-using dotwell_test::write_file;
 
 const std::string two_pages = "%!PS-Adobe-3.0\n"
                               "%%Pages: 2\n"
@@ -27,29 +26,29 @@ const std::string two_pages = "%!PS-Adobe-3.0\n"
 class Ghostscript : public testing::Test {
   protected:
     void SetUp() override {
-        gs = dotwell_test::find_on_path("gs");
+        gs = FindOnPath("gs");
         if (gs.empty()) GTEST_SKIP() << "gs not found; install the Debian package ghostscript";
     }
 
     // Runs gs as a job server over STDIN_BYTES with the given device options.
     dotwell_test::RunResult run_gs(const std::string& stdin_bytes,
                                    const std::vector<std::string>& device) {
-        write_file(dir / "gs-input", stdin_bytes);
+        dir.Write("gs-input", stdin_bytes);
         std::vector<std::string> args = {"gs",          "-q",          "-dBATCH",
                                          "-dNOPAUSE",   "-dJOBSERVER", "-sPAPERSIZE=letter",
                                          "-dFIXEDMEDIA"};
         args.insert(args.end(), device.begin(), device.end());
         args.push_back("-");
-        return dotwell_test::run_command(gs, args, dir.path, {}, dir / "gs-input");
+        return dotwell_test::run_command(gs, args, dir.path, {}, dir.PathOf("gs-input"));
     }
 
     std::string rewrite(const std::string& input, const std::vector<std::string>& options) {
-        write_file(dir / "doc.ps", input);
+        dir.Write("doc.ps", input);
         std::vector<std::string> args = {"-f", "doc.ps"};
         args.insert(args.end(), options.begin(), options.end());
         auto r = dotwell_test::run_dotwell(dir.path, args);
         EXPECT_EQ(r.status, 0) << r.err;
-        return read_file(dir / "doc.ps");
+        return ReadWholeFile(dir.PathOf("doc.ps"));
     }
 
     static size_t count(const std::string& text, const std::string& what) {
@@ -60,7 +59,7 @@ class Ghostscript : public testing::Test {
     }
 
     std::string gs;
-    TempDir dir;
+    TempFolder dir{"dotwell"};
 };
 
 TEST_F(Ghostscript, TimedPagesRunAndTheScreenOutlivesTheJob) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
@@ -15,8 +17,8 @@ constexpr const char* program_letters = "f:F:tTl:L:sS?Hh";
 // Runs FN with fd 2 going to a file; returns what was written there.
 template <class Fn>
 std::string capture_error_output(Fn fn) {
-    dotwell_test::TempDir dir;
-    std::string path = dir / "err";
+    TempFolder dir{"dotwell"};
+    std::string path = dir.PathOf("err");
     std::fflush(stderr);
     int saved = dup(2);
     FILE* f = std::fopen(path.c_str(), "w");
@@ -25,7 +27,7 @@ std::string capture_error_output(Fn fn) {
     dup2(saved, 2);
     close(saved);
     std::fclose(f);
-    return dotwell_test::read_file(path);
+    return ReadWholeFile(path);
 }
 
 // Every result of one parse, as "s", "f=NAME" or "?(z)", then "end@optind".

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
 
 using dotwell_test::head_bytes;
-using dotwell_test::read_file;
-using dotwell_test::TempDir;
-using dotwell_test::write_file;
 
 struct Owned {
     unsigned mode;
@@ -26,19 +25,19 @@ TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode) {
     for (const Owned& c :
          {Owned{0600, 12345, 23456}, Owned{02755, 0, 23456}, Owned{04755, 12345, 0},
           Owned{06750, 12345, 23456}, Owned{01644, 12345, 12345}}) {
-        TempDir dir;
-        write_file(dir / "a.ps", "x\n");
-        ASSERT_EQ(chown((dir / "a.ps").c_str(), c.uid, c.gid), 0);
-        ASSERT_EQ(chmod((dir / "a.ps").c_str(), c.mode), 0);
+        TempFolder dir{"dotwell"};
+        dir.Write("a.ps", "x\n");
+        ASSERT_EQ(chown(dir.PathOf("a.ps").c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(chmod(dir.PathOf("a.ps").c_str(), c.mode), 0);
         auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] { umask(022); });
         EXPECT_EQ(r.status, 0) << std::oct << c.mode;
         EXPECT_EQ(r.err, "");
         struct stat st {};
-        ASSERT_EQ(stat((dir / "a.ps").c_str(), &st), 0);
+        ASSERT_EQ(stat(dir.PathOf("a.ps").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, c.uid) << std::oct << c.mode;
         EXPECT_EQ(st.st_gid, c.gid) << std::oct << c.mode;
         EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
-        EXPECT_EQ(read_file(dir / "a.ps"), head_bytes + "x\r\n");
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), head_bytes + "x\r\n");
     }
 }
 
@@ -47,13 +46,13 @@ TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode) {
 TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
     if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to set up another user";
     const unsigned nobody = 65534;
-    TempDir dir;
+    TempFolder dir{"dotwell"};
     chmod(dir.path.c_str(), 0755);
-    mkdir((dir / "sub").c_str(), 0755);
-    ASSERT_EQ(chown((dir / "sub").c_str(), nobody, nobody), 0);
-    write_file(dir / "sub/a.ps", "x\n");
-    ASSERT_EQ(chown((dir / "sub/a.ps").c_str(), nobody, 0), 0);
-    ASSERT_EQ(chmod((dir / "sub/a.ps").c_str(), 02640), 0);
+    mkdir(dir.PathOf("sub").c_str(), 0755);
+    ASSERT_EQ(chown(dir.PathOf("sub").c_str(), nobody, nobody), 0);
+    dir.Write("sub/a.ps", "x\n");
+    ASSERT_EQ(chown(dir.PathOf("sub/a.ps").c_str(), nobody, 0), 0);
+    ASSERT_EQ(chmod(dir.PathOf("sub/a.ps").c_str(), 02640), 0);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"},
                                        [] { dotwell_test::become_user(nobody, nobody); });
     if (r.status == dotwell_test::not_started) GTEST_SKIP() << "dotwell not reachable by nobody";
@@ -61,8 +60,8 @@ TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(r.err, "***** Warning: Unable to keep the owner of sub/a.ps (uid 65534, gid 0, mode "
                      "2640): Operation not permitted; the new file has uid 65534, gid 65534, "
                      "mode 0640\n");
-    EXPECT_EQ(read_file(dir / "sub/a.ps"), head_bytes + "x\r\n");
-    EXPECT_EQ(dotwell_test::list_dir(dir / "sub"), std::vector<std::string>{"a.ps"});
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), head_bytes + "x\r\n");
+    EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("sub")), std::vector<std::string>{"a.ps"});
 }
 
 } // namespace

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
 
 using dotwell_test::head_bytes;
-using dotwell_test::read_file;
-using dotwell_test::TempDir;
 
 std::string screen_bytes(const std::string& password, const std::string& frequency) {
     return "%\r\n% Line Screen Change\r\n%\r\nserverdict begin " + password +
@@ -47,8 +47,8 @@ class RewriteRuns : public testing::TestWithParam<Rewrite> {};
 
 TEST_P(RewriteRuns, WritesTheExpectedBytes) {
     const Rewrite& c = GetParam();
-    TempDir dir;
-    dotwell_test::write_file(dir / "a.ps", c.input);
+    TempFolder dir{"dotwell"};
+    dir.Write("a.ps", c.input);
     std::vector<std::string> options = {"-f", "a.ps"};
     options.insert(options.end(), c.options.begin(), c.options.end());
     auto r = dotwell_test::run_dotwell(dir.path, options, [&] {
@@ -57,7 +57,7 @@ TEST_P(RewriteRuns, WritesTheExpectedBytes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read_file(dir / "a.ps"), c.output);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), c.output);
     EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
 }
 
@@ -141,36 +141,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Rewrite>& info) { return info.param.name; });
 
 TEST(RewriteRun, LaterFileReplacesTheEarlierOne) {
-    TempDir dir;
-    dotwell_test::write_file(dir / "a.ps", "first\n");
-    dotwell_test::write_file(dir / "b.ps", "second\n");
+    TempFolder dir{"dotwell"};
+    dir.Write("a.ps", "first\n");
+    dir.Write("b.ps", "second\n");
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-fb.ps"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir / "a.ps"), "first\n");
-    EXPECT_EQ(read_file(dir / "b.ps"), head_bytes + "second\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), "first\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("b.ps")), head_bytes + "second\r\n");
 }
 
 TEST(RewriteRun, InputInAnotherFolderKeepsItsPlace) {
-    TempDir dir;
-    mkdir((dir / "sub").c_str(), 0755);
-    dotwell_test::write_file(dir / "sub/a.ps", "x\n");
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("sub").c_str(), 0755);
+    dir.Write("sub/a.ps", "x\n");
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir / "sub/a.ps"), head_bytes + "x\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), head_bytes + "x\r\n");
     EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"sub"});
 }
 
 TEST(RewriteRun, PermissionBitsAreKept) {
     for (mode_t mode : {0600, 0640, 0666, 0444}) {
-        TempDir dir;
-        dotwell_test::write_file(dir / "a.ps", "x\n");
-        chmod((dir / "a.ps").c_str(), mode);
+        TempFolder dir{"dotwell"};
+        dir.Write("a.ps", "x\n");
+        chmod(dir.PathOf("a.ps").c_str(), mode);
         auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] { umask(022); });
         EXPECT_EQ(r.status, 0);
         struct stat st {};
-        ASSERT_EQ(stat((dir / "a.ps").c_str(), &st), 0);
+        ASSERT_EQ(stat(dir.PathOf("a.ps").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
-        EXPECT_EQ(read_file(dir / "a.ps"), head_bytes + "x\r\n");
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), head_bytes + "x\r\n");
     }
 }
 

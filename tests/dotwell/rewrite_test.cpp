@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "dotwell/dotwell.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
@@ -106,17 +108,17 @@ TEST(DosText, FileReaderMatchesMemoryReaderAcrossRefills) {
             input.push_back(alphabet[rng() % sizeof alphabet]);
         }
         if (round % 2 == 0) input.push_back('\x1a');
-        dotwell_test::TempDir dir;
-        dotwell_test::write_file(dir / "in", input);
-        int fd = open((dir / "in").c_str(), O_RDONLY);
+        TempFolder dir{"dotwell"};
+        dir.Write("in", input);
+        int fd = open(dir.PathOf("in").c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         dotwell::DosTextReader from_file = dotwell::reader_over_file(fd);
         dotwell::DosTextReader from_memory = dotwell::reader_over_memory(input);
         EXPECT_EQ(chunk_lengths(from_file), chunk_lengths(from_memory));
         close(fd);
 
-        fd = open((dir / "in").c_str(), O_RDONLY);
-        int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        fd = open(dir.PathOf("in").c_str(), O_RDONLY);
+        int out = open(dir.PathOf("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dotwell::DosTextReader reader = dotwell::reader_over_file(fd);
         dotwell::FileSink file{out};
         dotwell::DosTextWriter writer = dotwell::writer_to(dotwell::file_sink(file));
@@ -124,7 +126,7 @@ TEST(DosText, FileReaderMatchesMemoryReaderAcrossRefills) {
         EXPECT_EQ(dotwell::flush_writer(writer), 0);
         close(fd);
         close(out);
-        EXPECT_EQ(dotwell_test::read_file(dir / "out"), dotwell::rewrite_bytes(input, round >= 2));
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("out")), dotwell::rewrite_bytes(input, round >= 2));
     }
 }
 

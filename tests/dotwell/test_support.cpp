@@ -1,4 +1,4 @@
-// Helpers of the dotwell tests: temporary directories, files and child processes.
+// Helpers of the dotwell tests: child processes that run the program, and folder listings.
 #include "tests/dotwell/test_support.h"
 
 #include <algorithm>
@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <grp.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace dotwell_test {
 
@@ -21,29 +22,6 @@ const std::string head_bytes =
     "%------------------------------------------------------------------\r\n"
     "% This file was created using DOTWELL.EXE from Quorvane, Inc.\r\n"
     "%------------------------------------------------------------------\r\n";
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "dotwell-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -64,8 +42,8 @@ namespace {
 // not return). The parent collects the status and the output.
 RunResult in_child_process(const std::string& dir, const std::string& stdin_path,
                            const std::function<void()>& body) {
-    TempDir capture;
-    std::string out_path = capture / "out", err_path = capture / "err";
+    TempFolder capture("dotwell");
+    const std::string out_path = capture.PathOf("out"), err_path = capture.PathOf("err");
     pid_t pid = fork();
     if (pid == 0) {
         int in = open(stdin_path.c_str(), O_RDONLY);
@@ -83,8 +61,8 @@ RunResult in_child_process(const std::string& dir, const std::string& stdin_path
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.out = ReadWholeFile(out_path);
+    result.err = ReadWholeFile(err_path);
     return result;
 }
 
@@ -135,17 +113,6 @@ bool running_as_root() {
 
 void become_user(unsigned uid, unsigned gid) {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(122);
-}
-
-std::string find_on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::string candidate = dir + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
 }
 
 } // namespace dotwell_test

@@ -1,5 +1,5 @@
-// Helpers of the dotwell tests: a temporary directory, whole-file reads and writes, and running
-// the program (the built binary, or the main routine in a child process) with its output caught.
+// Helpers of the dotwell tests: running the program (the built binary, or the main routine in a
+// child process) with its output caught, and looking at a folder after a run.
 #pragma once
 
 #include <functional>
@@ -10,17 +10,6 @@
 
 namespace dotwell_test {
 
-struct TempDir {
-    std::string path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 // The names in a directory, sorted.
 std::vector<std::string> list_dir(const std::string& path);
@@ -52,9 +41,6 @@ bool running_as_root();
 void become_user(unsigned uid, unsigned gid);
 // What run_command reports when the program could not be started.
 inline constexpr int not_started = 127;
-
-// Finds an outside program on PATH; empty when it is missing.
-std::string find_on_path(const std::string& name);
 
 // What every rewrite begins with, as bytes in the file.
 extern const std::string head_bytes;

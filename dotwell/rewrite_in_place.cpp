@@ -90,7 +90,7 @@ int rewrite_in_place(const RewritePlan& s, const RunHooks& hooks) {
     write_text(output, head_comment);
     if (s.set_screen) write_screen_block(output, s.password, s.screen_frequency);
     if (s.insert_timing) write_timing_prologue(output);
-    copy_chunks(reader, output, s.strip_ctrl_d);
+    copy_blocks(reader, output, s.strip_ctrl_d);
     if (hooks.after_copy != nullptr) hooks.after_copy();
     int write_error = flush_writer(output);
     int close_error = platform::sync_and_close(out);

@@ -1,5 +1,6 @@
 // The platform layer on POSIX: raw descriptor I/O, every step in the file's folder held open,
-// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), fsync before close.
+// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), space reserved
+// ahead of the writes, fsync before close.
 #include "dotwell/platform.h"
 
 #include <cerrno>
@@ -192,6 +193,15 @@ int keep_owner_and_mode(int fd, const FileStamp& wanted) {
     // fchmod drops a set-group-ID bit silently for a group the user is not in.
     if (refused == 0 && stamp_of(st).mode != mode) refused = EPERM;
     return refused;
+}
+
+int reserve_space(int fd, uint64_t length) {
+    // fallocate itself, not posix_fallocate, which writes zeros where the file system cannot.
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+int set_length(int fd, uint64_t length) {
+    return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
 void start_writeback(int fd, uint64_t offset, uint64_t length) {

@@ -84,6 +84,12 @@ int rewrite_in_place(const RewritePlan& s, const RunHooks& hooks) {
                 "): " + platform::error_text(refused) + "; the new file has " + owner_text(given));
     }
 
+    // The output is the input and a CR a line, and a little more at its head; space for it is
+    // reserved, where the file system can, with a CR for every 16 bytes, and what the copy did
+    // not need is given back at the end.
+    const auto input_length = static_cast<uint64_t>(s.stamp.length);
+    platform::reserve_space(out.fd, input_length + input_length / 16);
+
     DosTextReader reader = reader_over_file(saved.fd);
     FileSink file{out.fd};
     DosTextWriter output = writer_to(file_sink(file));
@@ -93,6 +99,7 @@ int rewrite_in_place(const RewritePlan& s, const RunHooks& hooks) {
     copy_blocks(reader, output, s.strip_ctrl_d);
     if (hooks.after_copy != nullptr) hooks.after_copy();
     int write_error = flush_writer(output);
+    if (write_error == 0) write_error = platform::set_length(out.fd, file.written);
     int close_error = platform::sync_and_close(out);
     return finish_rewrite(s, saved.fd, write_error != 0 ? write_error : close_error, reader.error);
 }

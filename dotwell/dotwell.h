@@ -88,6 +88,7 @@ ByteSink string_sink(std::string& out);
 // the final fsync has little left to wait for. The sink neither owns nor closes the descriptor.
 struct FileSink {
     int fd = -1;
+    bool start_writeback = true;  // false where a thread beside the copy does it
     uint64_t written = 0;         // bytes written so far
     uint64_t writeback_start = 0; // where the next writeback starts
 };

@@ -209,6 +209,21 @@ void start_writeback(int fd, uint64_t offset, uint64_t length) {
                       SYNC_FILE_RANGE_WRITE);
 }
 
+void drop_cached(int fd, uint64_t offset, uint64_t length) {
+    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_DONTNEED);
+}
+
+uint64_t read_offset(int fd) {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<uint64_t>(at);
+}
+
+uint64_t file_length(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
 int sync_and_close(OwnedFd& file) {
     const int fd = file.release();
     int error = 0;

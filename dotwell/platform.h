@@ -103,6 +103,16 @@ int set_length(int fd, uint64_t length);
 // less to wait for. Only a hint: failures (a pipe, an old kernel) are ignored.
 void start_writeback(int fd, uint64_t offset, uint64_t length);
 
+// Asks the kernel to drop the file's cached pages in the given range: the copied pages of the
+// temporary file, which would otherwise all be freed at once when it is deleted. Only a hint:
+// dirty pages stay, and failures are ignored.
+void drop_cached(int fd, uint64_t offset, uint64_t length);
+
+// The file offset of a descriptor (how far a reader has come), and the length of its file; 0
+// where they cannot be had.
+uint64_t read_offset(int fd);
+uint64_t file_length(int fd);
+
 // Makes the file durable and closes it, whatever fails; the errno is the first failure's.
 int sync_and_close(OwnedFd& file);
 

@@ -92,6 +92,8 @@ int rewrite_in_place(const RewritePlan& s, const RunHooks& hooks) {
 
     DosTextReader reader = reader_over_file(saved.fd);
     FileSink file{out.fd};
+    BesideCopy beside;
+    file.start_writeback = !start_beside_copy(beside, saved.fd, out.fd);
     DosTextWriter output = writer_to(file_sink(file));
     write_text(output, head_comment);
     if (s.set_screen) write_screen_block(output, s.password, s.screen_frequency);
@@ -99,6 +101,7 @@ int rewrite_in_place(const RewritePlan& s, const RunHooks& hooks) {
     copy_blocks(reader, output, s.strip_ctrl_d);
     if (hooks.after_copy != nullptr) hooks.after_copy();
     int write_error = flush_writer(output);
+    stop_beside_copy(beside);
     if (write_error == 0) write_error = platform::set_length(out.fd, file.written);
     int close_error = platform::sync_and_close(out);
     return finish_rewrite(s, saved.fd, write_error != 0 ? write_error : close_error, reader.error);

@@ -4,21 +4,24 @@
 
 namespace dotwell {
 
+ChunkEnd copy_next_chunk(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d) {
+    Chunk chunk = next_chunk(reader);
+    if ((chunk.length == 0 && !chunk.newline) || writer.error != 0) return ChunkEnd::input;
+    // A chunk that is only a newline begins with that newline, never with control-D.
+    if (!(strip_ctrl_d && chunk.length > 0 && chunk.text[0] == 0x04)) write_chunk(writer, chunk);
+    return chunk.newline ? ChunkEnd::line : ChunkEnd::chunk;
+}
+
 void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d) {
-    for (;;) {
-        Chunk chunk = next_chunk(reader);
-        if ((chunk.length == 0 && !chunk.newline) || writer.error != 0) return;
-        // A chunk that is only a newline begins with that newline, never with control-D.
-        if (strip_ctrl_d && chunk.length > 0 && chunk.text[0] == 0x04) continue;
-        write_chunk(writer, chunk);
+    while (copy_next_chunk(reader, writer, strip_ctrl_d) != ChunkEnd::input) {
     }
 }
 
-std::string rewrite_bytes(std::string_view input, bool strip_ctrl_d) {
+std::string rewrite_bytes(std::string_view input, bool strip_ctrl_d, CopyFunction copy) {
     std::string out;
     DosTextReader reader = reader_over_memory(input);
     DosTextWriter writer = writer_to(string_sink(out));
-    copy_chunks(reader, writer, strip_ctrl_d);
+    copy(reader, writer, strip_ctrl_d);
     flush_writer(writer);
     return out;
 }

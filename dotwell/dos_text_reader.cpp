@@ -1,5 +1,6 @@
 // Our own DOS text reader. It keeps more than a chunk of look-ahead, so that a CR LF pair split
-// across reads and a 0x1A that is the last byte are both seen in time.
+// across reads and a 0x1A that is the last byte are both seen in time; it hands out chunks, or
+// whole blocks of raw bytes to a copy that takes them so.
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
 
@@ -9,23 +10,23 @@ namespace dotwell {
 
 namespace {
 
-constexpr size_t file_buffer_size = 1024 * 1024;
 // A chunk uses at most max_chunk + 1 raw bytes (its newline may be a CR LF pair); one more shows
-// whether the last of them is the input's last byte.
-constexpr size_t look_ahead = max_chunk + 2;
+// whether the last of them is the input's last byte (look_ahead).
 constexpr unsigned char end_of_text = 0x1A;
 
+// Moves what is left to the front and reads until the buffer holds at least look_ahead bytes,
+// reading at least once while there is room.
 void fill(DosTextReader& r) {
-    if (r.fd < 0) return;
+    if (r.fd < 0 || r.at_end_of_source) return;
     unsigned char* buf = r.owned.get();
     if (r.begin > 0) {
         std::memmove(buf, buf + r.begin, r.end - r.begin);
         r.end -= r.begin;
         r.begin = 0;
     }
-    while (r.end < look_ahead) {
+    while (r.end < r.capacity) {
         size_t n = 0;
-        int error = platform::read_some(r.fd, buf + r.end, file_buffer_size - r.end, n);
+        int error = platform::read_some(r.fd, buf + r.end, r.capacity - r.end, n);
         if (error != 0) {
             r.error = error;
             r.at_end_of_source = true;
@@ -37,6 +38,7 @@ void fill(DosTextReader& r) {
             break;
         }
         r.end += n;
+        if (r.end >= look_ahead) break;
     }
     if (r.at_end_of_source && r.end > r.begin && buf[r.end - 1] == end_of_text) --r.end;
 }
@@ -52,10 +54,11 @@ DosTextReader reader_over_memory(std::string_view bytes) {
     return r;
 }
 
-DosTextReader reader_over_file(int fd) {
+DosTextReader reader_over_file(int fd, size_t buffer_size) {
     DosTextReader r;
     r.fd = fd;
-    r.owned = std::make_unique<unsigned char[]>(file_buffer_size);
+    r.capacity = buffer_size < min_reader_buffer ? min_reader_buffer : buffer_size;
+    r.owned = std::make_unique_for_overwrite<unsigned char[]>(r.capacity);
     r.data = r.owned.get();
     return r;
 }
@@ -88,6 +91,17 @@ size_t read_chunk(DosTextReader& r, unsigned char* out) {
     if (!chunk.newline) return chunk.length;
     out[chunk.length] = '\n';
     return chunk.length + 1;
+}
+
+RawBlock next_block(DosTextReader& r) {
+    // Topped up only once little is left, so that a copy that takes a block in several steps
+    // does not move the rest of it each time.
+    if (r.end - r.begin < look_ahead) fill(r);
+    return {r.data + r.begin, r.end - r.begin, r.at_end_of_source};
+}
+
+void consume(DosTextReader& r, size_t count) {
+    r.begin += count;
 }
 
 } // namespace dotwell

@@ -6,23 +6,38 @@
 
 namespace dotwell {
 
+namespace {
+
+// The most raw bytes a copy by blocks converts into the buffer at once: small enough that the
+// spill past the capacity stays small, large enough that a piece costs little.
+constexpr size_t largest_piece = 16 * 1024;
+
+const unsigned char crlf[2] = {'\r', '\n'};
+
+// Hands LENGTH buffered bytes from FROM on to the sink; after a failure nothing more is.
+void hand_over(DosTextWriter& w, size_t from, size_t length) {
+    if (w.error == 0 && length > 0)
+        w.error = w.sink.write(w.sink.state, w.buffer.get() + from, length);
+}
+
+void hand_over(DosTextWriter& w) {
+    hand_over(w, 0, w.used);
+    w.used = 0;
+}
+
+} // namespace
+
 DosTextWriter writer_to(ByteSink sink, size_t capacity) {
     DosTextWriter w;
     w.sink = sink;
-    w.buffer = std::make_unique_for_overwrite<unsigned char[]>(capacity);
     w.capacity = capacity;
+    w.piece = capacity < largest_piece ? capacity : largest_piece;
+    w.buffer =
+        std::make_unique_for_overwrite<unsigned char[]>(capacity + 2 * w.piece + vector_slack);
     return w;
 }
 
 namespace {
-
-const unsigned char crlf[2] = {'\r', '\n'};
-
-// Hands the buffered bytes to the sink; after a failure nothing more is handed over.
-void hand_over(DosTextWriter& w) {
-    if (w.error == 0 && w.used > 0) w.error = w.sink.write(w.sink.state, w.buffer.get(), w.used);
-    w.used = 0;
-}
 
 void put_raw(DosTextWriter& w, const unsigned char* bytes, size_t length) {
     while (length > 0 && w.error == 0) {
@@ -79,6 +94,24 @@ void write_line(DosTextWriter& w, std::string_view line) {
 int flush_writer(DosTextWriter& w) {
     hand_over(w);
     return w.error;
+}
+
+void write_raw_text(DosTextWriter& w, const unsigned char* bytes, size_t length, bool after_cr) {
+    while (length > 0 && w.error == 0) {
+        // The buffer has room for a piece's output past its capacity; the spill over the
+        // capacity stays in the buffer for the next hand-over.
+        const size_t n = length < w.piece ? length : w.piece;
+        w.used += add_carriage_returns(bytes, n, after_cr, w.buffer.get() + w.used);
+        after_cr = bytes[n - 1] == '\r';
+        bytes += n;
+        length -= n;
+        if (w.used < w.capacity) continue;
+        size_t from = 0;
+        for (; w.used - from >= w.capacity; from += w.capacity)
+            hand_over(w, from, w.capacity);
+        w.used -= from;
+        std::memmove(w.buffer.get(), w.buffer.get() + from, w.used);
+    }
 }
 
 } // namespace dotwell

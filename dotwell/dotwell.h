@@ -40,9 +40,13 @@ struct DosTextReader {
     bool at_end_of_source = false;
     int error = 0; // errno of a failed read; the reader then delivers nothing more
     std::unique_ptr<unsigned char[]> owned;
+    size_t capacity = 0; // of OWNED
 };
 DosTextReader reader_over_memory(std::string_view bytes);
-DosTextReader reader_over_file(int fd);
+// BUFFER_SIZE, at least min_reader_buffer, is how much one refill holds; a fuzz target takes
+// small ones to put the block edges at every offset.
+inline constexpr size_t reader_buffer_size = 1024 * 1024;
+DosTextReader reader_over_file(int fd, size_t buffer_size = reader_buffer_size);
 
 // The longest chunk a read brings: the bytes up to and including the next newline, at most this.
 inline constexpr size_t max_chunk = 511;
@@ -57,6 +61,21 @@ Chunk next_chunk(DosTextReader& reader);
 // The same chunk copied to OUT (max_chunk bytes of room); returns its length, 0 at the end.
 size_t read_chunk(DosTextReader& reader, unsigned char* out);
 
+// The raw bytes the reader holds, for a copy that takes them a block at a time: the buffer is
+// topped up first when fewer than look_ahead are left. TO_END: they run to the input's end (a
+// final 0x1A already left out); until then there are at least look_ahead of them. An empty
+// block marks the end.
+inline constexpr size_t look_ahead = max_chunk + 2;
+inline constexpr size_t min_reader_buffer = 2 * look_ahead;
+struct RawBlock {
+    const unsigned char* bytes;
+    size_t length;
+    bool to_end;
+};
+RawBlock next_block(DosTextReader& reader);
+// Takes COUNT bytes of the block off the front of what the reader holds.
+void consume(DosTextReader& reader, size_t count);
+
 // Where a writer's full buffer goes: WRITE takes all LENGTH bytes and returns 0 or the errno of
 // the failure. STATE is the sink's own record: the string, the file.
 struct ByteSink {
@@ -69,6 +88,7 @@ ByteSink string_sink(std::string& out);
 // the final fsync has little left to wait for. The sink neither owns nor closes the descriptor.
 struct FileSink {
     int fd = -1;
+    bool start_writeback = true;  // false where a thread beside the copy does it
     uint64_t written = 0;         // bytes written so far
     uint64_t writeback_start = 0; // where the next writeback starts
 };
@@ -79,10 +99,11 @@ ByteSink file_sink(FileSink& file);
 inline constexpr size_t writer_buffer_size = 1024 * 1024;
 struct DosTextWriter {
     ByteSink sink;
-    std::unique_ptr<unsigned char[]> buffer;
+    std::unique_ptr<unsigned char[]> buffer; // capacity + spill bytes
     size_t capacity = 0;
-    size_t used = 0;
-    int error = 0; // errno of the first failed write; later writes are dropped
+    size_t used = 0;  // below capacity between calls
+    size_t piece = 0; // the most raw bytes write_raw_text converts at once
+    int error = 0;    // errno of the first failed write; later writes are dropped
 };
 // CAPACITY, at least 1, is the buffer's size; a fuzz target takes small ones to put the
 // hand-overs at every offset.
@@ -93,12 +114,48 @@ void write_chunk(DosTextWriter& writer, const Chunk& chunk);
 // Hands what is buffered to the sink; returns the first error, 0 when all was written.
 int flush_writer(DosTextWriter& writer);
 
+// Writes raw bytes as a DOS text read and written again would have them (add_carriage_returns),
+// converted straight into the buffer a piece at a time; the sink gets the same hand-overs that
+// write_bytes would give it. AFTER_CR: the byte before BYTES was a CR.
+void write_raw_text(DosTextWriter& writer, const unsigned char* bytes, size_t length,
+                    bool after_cr);
+
+// ---- Line ends of raw bytes ----------------------------------------------------------------
+// Reading DOS text and writing it again, in one step over raw bytes: a CR goes before every LF
+// that does not follow a CR, and every other byte stays. AFTER_CR tells whether the byte before
+// IN was a CR. OUT has room for 2 * LENGTH + vector_slack bytes, since a vector store may reach
+// past the last byte written; returns the count of bytes written.
+inline constexpr size_t vector_slack = 32;
+size_t add_carriage_returns(const unsigned char* in, size_t length, bool after_cr,
+                            unsigned char* out);
+// The portable way, and the reference of the others.
+size_t add_carriage_returns_portable(const unsigned char* in, size_t length, bool after_cr,
+                                     unsigned char* out);
+#if defined(__x86_64__)
+// 32 bytes at a time; only where cpu_has_avx2().
+size_t add_carriage_returns_avx2(const unsigned char* in, size_t length, bool after_cr,
+                                 unsigned char* out);
+// 32 bytes at a time without a branch; only where cpu_has_avx512_compress().
+size_t add_carriage_returns_avx512(const unsigned char* in, size_t length, bool after_cr,
+                                   unsigned char* out);
+#endif
+bool cpu_has_avx2();
+bool cpu_has_avx512_compress(); // AVX-512 with byte compress (VBMI2), byte permutes (VBMI), BMI2
+
 // ---- The rewrite ---------------------------------------------------------------------------
 // Copies the reader to the writer chunk by chunk; with strip_ctrl_d, a chunk whose first byte is
-// 0x04 is dropped. Errors are left in the reader and the writer.
+// 0x04 is dropped. Errors are left in the reader and the writer. The reference of copy_blocks.
 void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
+// One step of it: copies or drops the next chunk and tells what it ended with.
+enum class ChunkEnd { input, line, chunk };
+ChunkEnd copy_next_chunk(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
+// The same bytes out, found a block at a time: runs of whole lines are converted at once, and
+// only a line with a 0x04 in it goes chunk by chunk. The copy that the program makes.
+void copy_blocks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
+using CopyFunction = void (*)(DosTextReader&, DosTextWriter&, bool);
 // The copy over memory, as the file's own lines come out of a rewrite.
-std::string rewrite_bytes(std::string_view input, bool strip_ctrl_d);
+std::string rewrite_bytes(std::string_view input, bool strip_ctrl_d,
+                          CopyFunction copy = copy_blocks);
 
 // The -l argument: optional blanks and tabs, an optional sign, digits up to the first other
 // character; the number modulo 65536 read as signed. No digits give 0.

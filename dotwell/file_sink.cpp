@@ -1,5 +1,6 @@
 // The sink that writes the program's output file: each full buffer is written at once, and every
-// few megabytes the kernel is asked to start sending what was written on to the disk.
+// few megabytes the kernel is asked to start sending what was written on to the disk, unless a
+// thread beside the copy does that.
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
 
@@ -14,7 +15,7 @@ int write_to_file(void* state, const unsigned char* bytes, size_t length) {
     auto& file = *static_cast<FileSink*>(state);
     if (int error = platform::write_all(file.fd, bytes, length); error != 0) return error;
     file.written += length;
-    if (file.written - file.writeback_start >= writeback_step) {
+    if (file.start_writeback && file.written - file.writeback_start >= writeback_step) {
         platform::start_writeback(file.fd, file.writeback_start,
                                   file.written - file.writeback_start);
         file.writeback_start = file.written;

@@ -1,5 +1,6 @@
 // The platform layer on POSIX: raw descriptor I/O, every step in the file's folder held open,
-// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), fsync before close.
+// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), space reserved
+// ahead of the writes, fsync before close.
 #include "dotwell/platform.h"
 
 #include <cerrno>
@@ -194,9 +195,33 @@ int keep_owner_and_mode(int fd, const FileStamp& wanted) {
     return refused;
 }
 
+int reserve_space(int fd, uint64_t length) {
+    // fallocate itself, not posix_fallocate, which writes zeros where the file system cannot.
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+int set_length(int fd, uint64_t length) {
+    return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
 void start_writeback(int fd, uint64_t offset, uint64_t length) {
     ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
                       SYNC_FILE_RANGE_WRITE);
+}
+
+void drop_cached(int fd, uint64_t offset, uint64_t length) {
+    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_DONTNEED);
+}
+
+uint64_t read_offset(int fd) {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<uint64_t>(at);
+}
+
+uint64_t file_length(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 int sync_and_close(OwnedFd& file) {

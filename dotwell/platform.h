@@ -91,9 +91,27 @@ int create_for_writing(const FilePlace& place, const char* name, OwnedFd& file);
 // stamp_now tells what the file has then.
 int keep_owner_and_mode(int fd, const FileStamp& wanted);
 
+// Reserves LENGTH bytes of disk for the file from its start without changing its length, so that
+// the writes find their blocks allocated; blocks past the end are given back by set_length. The
+// errno where the file system cannot (EOPNOTSUPP) or the disk is too full; nothing is written.
+int reserve_space(int fd, uint64_t length);
+
+// Sets the file's length; blocks reserved past it are given back.
+int set_length(int fd, uint64_t length);
+
 // Asks the kernel to start writing the given range back to disk now, so that a later fsync has
 // less to wait for. Only a hint: failures (a pipe, an old kernel) are ignored.
 void start_writeback(int fd, uint64_t offset, uint64_t length);
+
+// Asks the kernel to drop the file's cached pages in the given range: the copied pages of the
+// temporary file, which would otherwise all be freed at once when it is deleted. Only a hint:
+// dirty pages stay, and failures are ignored.
+void drop_cached(int fd, uint64_t offset, uint64_t length);
+
+// The file offset of a descriptor (how far a reader has come), and the length of its file; 0
+// where they cannot be had.
+uint64_t read_offset(int fd);
+uint64_t file_length(int fd);
 
 // Makes the file durable and closes it, whatever fails; the errno is the first failure's.
 int sync_and_close(OwnedFd& file);

@@ -84,15 +84,25 @@ int rewrite_in_place(const RewritePlan& s, const RunHooks& hooks) {
                 "): " + platform::error_text(refused) + "; the new file has " + owner_text(given));
     }
 
+    // The output is the input and a CR a line, and a little more at its head; space for it is
+    // reserved, where the file system can, with a CR for every 16 bytes, and what the copy did
+    // not need is given back at the end.
+    const auto input_length = static_cast<uint64_t>(s.stamp.length);
+    platform::reserve_space(out.fd, input_length + input_length / 16);
+
     DosTextReader reader = reader_over_file(saved.fd);
     FileSink file{out.fd};
+    BesideCopy beside;
+    file.start_writeback = !start_beside_copy(beside, saved.fd, out.fd);
     DosTextWriter output = writer_to(file_sink(file));
     write_text(output, head_comment);
     if (s.set_screen) write_screen_block(output, s.password, s.screen_frequency);
     if (s.insert_timing) write_timing_prologue(output);
-    copy_chunks(reader, output, s.strip_ctrl_d);
+    copy_blocks(reader, output, s.strip_ctrl_d);
     if (hooks.after_copy != nullptr) hooks.after_copy();
     int write_error = flush_writer(output);
+    stop_beside_copy(beside);
+    if (write_error == 0) write_error = platform::set_length(out.fd, file.written);
     int close_error = platform::sync_and_close(out);
     return finish_rewrite(s, saved.fd, write_error != 0 ? write_error : close_error, reader.error);
 }

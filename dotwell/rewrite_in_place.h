@@ -2,8 +2,10 @@
 // routine hands it over once the options are done and the input is checked and closed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "dotwell/dotwell.h"
 #include "dotwell/platform.h"
@@ -21,6 +23,23 @@ struct RewritePlan {
     int16_t screen_frequency = 0;
     bool strip_ctrl_d = false;
     bool insert_timing = false;
+};
+
+// Work beside the copy, on a thread of its own while the copy runs: the output's writeback is
+// started as the file grows, and the input's copied pages leave the page cache. Where no thread
+// can be started, start_beside_copy returns false and the copy does without.
+struct BesideCopy;
+bool start_beside_copy(BesideCopy& beside, int input, int output);
+// Stops the thread and waits for it; nothing of it runs after this returns. Also when the record
+// goes, so that no path leaves the thread running.
+void stop_beside_copy(BesideCopy& beside);
+struct BesideCopy {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    BesideCopy() = default;
+    BesideCopy(const BesideCopy&) = delete;
+    BesideCopy& operator=(const BesideCopy&) = delete;
+    ~BesideCopy() { stop_beside_copy(*this); }
 };
 
 // Until the rename nothing on disk changes; after it, the input's bytes stay under temp_name

@@ -1,9 +1,12 @@
 // Fuzz target: dotwell's copy of a file's own lines over arbitrary bytes, from memory and from a
-// file, to a string and to a file, checked against a model and against each other.
+// file, to a string and to a file, checked against a model and against each other: the copy by
+// blocks against the chunk-by-chunk copy it replaced, and every way of the line-end conversion
+// against the portable one.
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 #include "dotwell/dotwell.h"
 #include "fuzz_input.h"
@@ -54,6 +57,28 @@ std::string contents_of(int fd) {
     }
 }
 
+// Every way of the conversion the processor has gives what the portable one gives.
+void check_conversions(const std::string& bytes, bool after_cr) {
+    auto in = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::vector<unsigned char> want(2 * bytes.size() + dotwell::vector_slack);
+    std::vector<unsigned char> got(want.size());
+    const size_t n =
+        dotwell::add_carriage_returns_portable(in, bytes.size(), after_cr, want.data());
+    want.resize(n);
+#if defined(__x86_64__)
+    if (dotwell::cpu_has_avx2()) {
+        got.resize(2 * bytes.size() + dotwell::vector_slack);
+        got.resize(dotwell::add_carriage_returns_avx2(in, bytes.size(), after_cr, got.data()));
+        FUZZ_CHECK(got == want);
+    }
+    if (dotwell::cpu_has_avx512_compress()) {
+        got.resize(2 * bytes.size() + dotwell::vector_slack);
+        got.resize(dotwell::add_carriage_returns_avx512(in, bytes.size(), after_cr, got.data()));
+        FUZZ_CHECK(got == want);
+    }
+#endif
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,20 +90,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string from_memory = dotwell::rewrite_bytes(file, strip);
     FUZZ_CHECK(from_memory == model_rewrite(file, strip));
+    FUZZ_CHECK(dotwell::rewrite_bytes(file, strip, dotwell::copy_chunks) == from_memory);
+    check_conversions(file, flags & 8);
 
-    // From the file (pads put chunks at its buffer's edges), to a string or, as the program
-    // writes, to a file; a writer's buffer of 1 to 255 bytes puts its hand-overs at every offset.
+    // From the file (pads put chunks at its buffer's edges, and a small buffer puts the blocks'
+    // edges everywhere), to a string or, as the program writes, to a file; a writer's buffer of
+    // 1 to 255 bytes puts its hand-overs at every offset. Either copy, blocks or chunks.
     const bool to_file = flags & 2;
+    const dotwell::CopyFunction copy = flags & 4 ? dotwell::copy_chunks : dotwell::copy_blocks;
     const uint8_t capacity = input.control.byte();
+    const uint8_t reader_size = input.control.byte();
     int fd = open(path.c_str(), O_RDONLY);
     FUZZ_CHECK(fd >= 0);
     std::string from_file;
-    dotwell::DosTextReader reader = dotwell::reader_over_file(fd);
+    dotwell::DosTextReader reader = dotwell::reader_over_file(
+        fd, reader_size == 0 ? dotwell::reader_buffer_size
+                             : dotwell::min_reader_buffer + 8 * size_t{reader_size});
     dotwell::FileSink output{to_file ? output_file() : -1};
     dotwell::DosTextWriter writer =
         dotwell::writer_to(to_file ? dotwell::file_sink(output) : dotwell::string_sink(from_file),
                            capacity == 0 ? dotwell::writer_buffer_size : capacity);
-    dotwell::copy_chunks(reader, writer, strip);
+    copy(reader, writer, strip);
     FUZZ_CHECK(dotwell::flush_writer(writer) == 0 && reader.error == 0);
     if (to_file) from_file = contents_of(output.fd);
     FUZZ_CHECK(from_file == from_memory);

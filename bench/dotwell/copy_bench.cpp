@@ -1,5 +1,6 @@
 // Throughput of the copy step alone, over memory: PostScript lines of 40 to 120 bytes with LF
-// or CR LF ends, copied with and without dropping control-D chunks.
+// or CR LF ends, copied with and without dropping control-D chunks, by blocks as the program
+// copies and by chunks as the reference does.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -25,13 +26,15 @@ std::string document(bool crlf) {
 void copy(benchmark::State& state) {
     const std::string input = document(state.range(0) != 0);
     const bool strip = state.range(1) != 0;
+    const dotwell::CopyFunction copy =
+        state.range(2) != 0 ? dotwell::copy_blocks : dotwell::copy_chunks;
     for (auto _ : state) {
-        std::string out = dotwell::rewrite_bytes(input, strip);
+        std::string out = dotwell::rewrite_bytes(input, strip, copy);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
-BENCHMARK(copy)->ArgNames({"crlf", "strip"})->Args({0, 0})->Args({1, 0})->Args({0, 1});
+BENCHMARK(copy)->ArgNames({"crlf", "strip", "blocks"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
 
 } // namespace

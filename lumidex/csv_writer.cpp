@@ -8,6 +8,11 @@ namespace {
 
 // The text as valid UTF-8, with the control bytes that CSV cannot hold written as \u00XX.
 std::string CsvText(std::string_view raw) {
+    bool plain = true; // printable ASCII, the common case, stays as it is
+    for (char c : raw)
+        plain =
+            plain && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    if (plain) return std::string(raw);
     std::string utf8;
     AppendAsUtf8(utf8, raw);
     std::string text;

@@ -10,7 +10,6 @@
 #include "lumidex/kind_display.h"
 #include "lumidex/line_rest.h"
 #include "lumidex/paths.h"
-#include "lumidex/printing.h"
 #include "lumidex/text_value.h"
 
 const std::array<const char*, FieldCount> factFieldNames = {
@@ -60,8 +59,36 @@ struct Comment {
     TokenBuffer tokens;
 };
 
-bool Find(const Job* job, const FileEntry* entry, KeywordCode code, Comment& comment) {
-    comment.record = FindCommentRecord(job, code, entry);
+// The codes whose first record gives a fact, and each one's slot.
+constexpr std::array<KeywordCode, 10> factCodes = {KeywordTitle,         KeywordFor,
+                                                   KeywordCreator,       KeywordCreationDate,
+                                                   KeywordPages,         KeywordBoundingBox,
+                                                   KeywordBeginProcSet,  KeywordLINOJobNumber,
+                                                   KeywordLanguageLevel, KeywordHiResBoundingBox};
+
+// The first record of each of those codes in the file, found in one pass over the comments.
+struct FirstRecords {
+    std::array<const CommentRecord*, factCodes.size()> of{};
+    const CommentRecord* operator[](KeywordCode code) const {
+        for (std::size_t i = 0; i < factCodes.size(); ++i)
+            if (factCodes[i] == code) return of[i];
+        return nullptr;
+    }
+};
+
+void FindFirstRecords(const Job* job, const FileEntry* entry, FirstRecords& first) {
+    const OrderedList* comments = &job->comments;
+    for (const ListNode* node = ListNth(comments, 0); node != nullptr;
+         node = ListNext(comments, node)) {
+        const auto* record = static_cast<const CommentRecord*>(node);
+        if (record->fileId != entry->id) continue;
+        for (std::size_t i = 0; i < factCodes.size(); ++i)
+            if (factCodes[i] == record->code && first.of[i] == nullptr) first.of[i] = record;
+    }
+}
+
+bool Find(const FirstRecords& first, KeywordCode code, Comment& comment) {
+    comment.record = first[code];
     return comment.record != nullptr && TokenizeComment(&comment.tokens, comment.record->text,
                                                         comment.record->length) != nullptr;
 }
@@ -85,26 +112,24 @@ std::string WholeRest(const Comment& comment, const std::string& path) {
     return rest + more;
 }
 
-FactValue TextOf(const Job* job, const FileEntry* entry, KeywordCode code,
-                 const std::string& path) {
+FactValue TextOf(const FirstRecords& first, KeywordCode code, const std::string& path) {
     Comment comment;
-    if (!Find(job, entry, code, comment)) return {};
+    if (!Find(first, code, comment)) return {};
     return Text(TextValue(WholeRest(comment, path)));
 }
 
 // An integer where the first argument is one, else the text of the value.
-FactValue CountOf(const Job* job, const FileEntry* entry, KeywordCode code,
-                  const std::string& path) {
+FactValue CountOf(const FirstRecords& first, KeywordCode code, const std::string& path) {
     Comment comment;
-    if (!Find(job, entry, code, comment)) return {};
+    if (!Find(first, code, comment)) return {};
     if (const char* first = GetToken(&comment.tokens, 1))
         if (std::optional<long long> count = DecimalInteger(first)) return Integer(*count);
     return Text(TextValue(WholeRest(comment, path)));
 }
 
-FactValue BoxOf(const Job* job, const FileEntry* entry, KeywordCode code) {
+FactValue BoxOf(const FirstRecords& first, KeywordCode code) {
     Comment comment;
-    if (!Find(job, entry, code, comment)) return {};
+    if (!Find(first, code, comment)) return {};
     std::vector<std::string_view> words;
     for (int16_t i = 1; const char* word = GetToken(&comment.tokens, i); ++i)
         words.emplace_back(word);
@@ -120,13 +145,24 @@ FactValue NamesOf(const ResourceNames* names, ResourceNameList ResourceNames::*l
     return List(FactType::Texts, std::move(items));
 }
 
+// The scanner counts every byte of a file it reads line by line, to its end, and sizes an
+// unknown file by its length, so those counts are the length and spare a status query per file.
+// Only a binary EPS file (counted as 0) and a packed font (counted twice) are asked for.
+int64_t LengthOf(const std::string& path, const FileEntry* entry, const FileSystem& fs) {
+    if (entry->kind != KindBinaryEps && entry->kind != KindPackedFont) return entry->countedSize;
+    return fs.file_length != nullptr ? fs.file_length(&fs, path) : -1;
+}
+
 } // namespace
 
 FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* entry,
                       const FileSystem& fs) {
-    FileFacts facts = FactsOfFailure(path, "");
-    facts[FieldError] = {};
+    FileFacts facts;
+    facts[FieldPath] = Text(path);
+    facts[FieldName] = Text(std::string(BaseName(path)));
     const KindDisplay& display = DisplayOfKind(entry->kind);
+    FirstRecords first;
+    FindFirstRecords(job, entry, first);
     facts[FieldKind] = Integer(entry->kind);
     facts[FieldType] = Text(display.name);
     facts[FieldFlags] = Text(display.flags);
@@ -134,21 +170,21 @@ FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* 
         facts[FieldVersion] =
             Text(std::to_string(entry->major) + "." + std::to_string(entry->minor));
     facts[FieldPrintedSize] = Integer(job->printedSize);
-    const int64_t length = fs.file_length != nullptr ? fs.file_length(&fs, path) : -1;
+    const int64_t length = LengthOf(path, entry, fs);
     if (length >= 0) facts[FieldLength] = Integer(length);
-    facts[FieldTitle] = TextOf(job, entry, KeywordTitle, path);
-    facts[FieldFor] = TextOf(job, entry, KeywordFor, path);
-    facts[FieldCreator] = TextOf(job, entry, KeywordCreator, path);
-    facts[FieldCreationDate] = TextOf(job, entry, KeywordCreationDate, path);
-    facts[FieldPages] = CountOf(job, entry, KeywordPages, path);
-    facts[FieldBoundingBox] = BoxOf(job, entry, KeywordBoundingBox);
+    facts[FieldTitle] = TextOf(first, KeywordTitle, path);
+    facts[FieldFor] = TextOf(first, KeywordFor, path);
+    facts[FieldCreator] = TextOf(first, KeywordCreator, path);
+    facts[FieldCreationDate] = TextOf(first, KeywordCreationDate, path);
+    facts[FieldPages] = CountOf(first, KeywordPages, path);
+    facts[FieldBoundingBox] = BoxOf(first, KeywordBoundingBox);
     if (entry->fontName != nullptr) facts[FieldFontName] = Text(entry->fontName);
-    facts[FieldProcset] = TextOf(job, entry, KeywordBeginProcSet, path);
-    facts[FieldJobNumber] = TextOf(job, entry, KeywordLINOJobNumber, path);
+    facts[FieldProcset] = TextOf(first, KeywordBeginProcSet, path);
+    facts[FieldJobNumber] = TextOf(first, KeywordLINOJobNumber, path);
     facts[FieldNeededFonts] = NamesOf(entry->resourceNames, &ResourceNames::neededFonts);
     facts[FieldSuppliedFonts] = NamesOf(entry->resourceNames, &ResourceNames::suppliedFonts);
-    facts[FieldLanguageLevel] = CountOf(job, entry, KeywordLanguageLevel, path);
-    facts[FieldHiresBoundingBox] = BoxOf(job, entry, KeywordHiResBoundingBox);
+    facts[FieldLanguageLevel] = CountOf(first, KeywordLanguageLevel, path);
+    facts[FieldHiresBoundingBox] = BoxOf(first, KeywordHiResBoundingBox);
     return facts;
 }
 

@@ -53,7 +53,8 @@ extern const std::array<const char*, FieldCount> factFieldNames;
 using FileFacts = std::array<FactValue, FieldCount>;
 
 // The facts of a scanned file: path as found, its job (scanned with the resource settings on)
-// and its file entry. The length is asked of the file system; a comment line longer than the
+// and its file entry. The length is the scanner's count where that is the file's length, else
+// asked of the file system; a comment line longer than the
 // scanner's line buffer is read on from the file, so values are whole.
 FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* entry,
                       const FileSystem& fs);

@@ -1,4 +1,6 @@
 // The JSON Lines writer: one compact object per file, its fields in their fixed order.
+#include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 
@@ -7,42 +9,59 @@
 
 namespace {
 
+bool IsPlain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+void AppendEscape(std::string& out, unsigned char byte) {
+    switch (byte) {
+    case '"':
+        out += "\\\"";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\b':
+        out += "\\b";
+        return;
+    case '\f':
+        out += "\\f";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+        out += escape;
+    }
+    }
+}
+
+// Runs of plain ASCII are copied whole: names and titles are mostly that.
 void AppendString(std::string& out, std::string_view raw) {
-    std::string text;
-    AppendAsUtf8(text, raw);
     out.push_back('"');
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-                out += escape;
-            } else {
-                out.push_back(c);
-            }
+    while (!raw.empty()) {
+        std::size_t plain = 0;
+        while (plain < raw.size() && IsPlain(static_cast<unsigned char>(raw[plain])))
+            ++plain;
+        out.append(raw.substr(0, plain));
+        raw.remove_prefix(plain);
+        if (raw.empty()) break;
+        const auto byte = static_cast<unsigned char>(raw[0]);
+        if (byte < 0x80) {
+            AppendEscape(out, byte);
+            raw.remove_prefix(1);
+        } else {
+            const std::size_t length = std::max<std::size_t>(Utf8CharacterLength(raw), 1);
+            AppendAsUtf8(out, raw.substr(0, length));
+            raw.remove_prefix(length);
         }
     }
     out.push_back('"');
@@ -74,14 +93,31 @@ void AppendValue(std::string& out, const FactValue& value) {
     }
 }
 
+// What comes before each value: the separator and the quoted name, made once.
+const std::array<std::string, FieldCount>& Keys() {
+    static const std::array<std::string, FieldCount> keys = [] {
+        std::array<std::string, FieldCount> made;
+        for (std::size_t field = 0; field < FieldCount; ++field) {
+            std::string key;
+            if (field > 0) key.push_back(',');
+            AppendString(key, factFieldNames[field]);
+            key.push_back(':');
+            made[field] = std::move(key);
+        }
+        return made;
+    }();
+    return keys;
+}
+
 } // namespace
 
 std::string JsonLine(const FileFacts& facts) {
-    std::string line = "{";
+    const std::array<std::string, FieldCount>& keys = Keys();
+    std::string line;
+    line.reserve(1024);
+    line.push_back('{');
     for (std::size_t field = 0; field < FieldCount; ++field) {
-        if (field > 0) line.push_back(',');
-        AppendString(line, factFieldNames[field]);
-        line.push_back(':');
+        line += keys[field];
         AppendValue(line, facts[field]);
     }
     line += "}\n";

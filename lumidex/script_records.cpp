@@ -31,13 +31,11 @@ void WriteFile(RecordsState* state, const std::string& path) {
     Job* job = ScanCapturing(path, run.settings, &state->capture, &error);
     const auto* entry =
         job != nullptr ? static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0)) : nullptr;
-    FileFacts facts;
-    if (entry != nullptr) {
-        facts = FactsOfScan(path, job, entry, *run.fs);
-    } else {
-        facts = FactsOfFailure(path, job != nullptr ? "UndefinedError; Scanning" : error);
-        state->failed = true;
-    }
+    if (entry == nullptr) state->failed = true;
+    const FileFacts facts =
+        entry != nullptr
+            ? FactsOfScan(path, job, entry, *run.fs)
+            : FactsOfFailure(path, job != nullptr ? "UndefinedError; Scanning" : error);
     DestroyJob(job);
     Write(run.out, run.format == ScriptFormat::Csv ? CsvRow(facts) : JsonLine(facts));
 }

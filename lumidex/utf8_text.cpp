@@ -38,6 +38,12 @@ std::size_t Utf8CharacterLength(std::string_view bytes) {
 
 void AppendAsUtf8(std::string& out, std::string_view bytes) {
     while (!bytes.empty()) {
+        std::size_t ascii = 0; // the common case, copied in one step
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes.substr(0, ascii));
+        bytes.remove_prefix(ascii);
+        if (bytes.empty()) break;
         std::size_t length = Utf8CharacterLength(bytes);
         if (length > 0) {
             out.append(bytes.substr(0, length));

@@ -61,6 +61,19 @@ ARGV = [b"\x00-f\x00file.ps\x00-l133\x00-st", b"\x01-sz\x00-f", b"\x01-:\x00--\x
         b"\x05-stx\x00-t", b"\x04-tsl\x00133"]
 
 
+# For the records of the scripting modes: resource comments, long and hostile values.
+RECORDS = {
+    "resources": b"%!PS-Adobe-3.0\n%%LanguageLevel: 2\n%%HiResBoundingBox: 0 0 595.5 .5\n"
+                 b"%%DocumentNeededResources: font A B\n%%+ procset P 1 0\n%%+ font C\n"
+                 b"%%DocumentSuppliedResources: (atend)\n%%EndComments\n"
+                 b"%%BeginResource: font D\n%%EndResource\n%%IncludeResource: font E\n"
+                 b"%%Trailer\n%%DocumentSuppliedResources: font D\n%%EOF\n",
+    "hostile_values": b"%!PS-Adobe-3.0\r\n%%Title: (esc \\(x\\) \\101\\n \\\r\n"
+                      b"%%For: ctl\x01\x7f latin \xe9 utf8 \xc3\xa9 \xf4\x90\x80\x80\r\n"
+                      b"%%Pages: 3 1\r\n%%BoundingBox: +1 -2. .3 4e1\r\n",
+    "long_title": b"%!PS-Adobe-3.0\n%%Title: " + b"long, \"quoted\" " * 40 + b"\n",
+}
+
 PATHS = [b"\x00C:\\PS\\*.PS\x00LETTER.PS\x00notes.ps\x00x.PSX", b"\x01/tmp/x\x00a.ps\x00b",
          b"\x00*.*\x00noext\x00a.b.c", b"\x00..\x00x", b"\x02A:\x00Z.PS",
          b"\x00  C:\\X/Y\\Z.PS", b"\x00?e*r.p?\x00letter.ps\x00LETTER.PS\x00lette.ps",
@@ -92,6 +105,8 @@ def main():
               + DOCUMENTS["conforming"])
         write(target, "scripted_font", b"\x08" + b"\x0e\x01\x02\x03\x04\x05\x07\x0b"
               + FONT)
+    for name, data in list(files.items()) + list(RECORDS.items()):
+        write("script_records", name, b"\x00" + data)
     for i, line in enumerate(LINES):
         write("tokenize_comment", "line%02d" % i, line)
     for i, text in enumerate(KEYWORDS):

@@ -1,10 +1,11 @@
 // File entries: one per file a job reads, numbered by the run-wide file id counter, owning the
-// file's name, font name and stream.
+// file's name, font name, stream and gathered resource names.
 #include <new>
 
 #include "job/job_errors.h"
 #include "job/job_records.h"
 #include "job/record_memory.h"
+#include "job/resource_names.h"
 #include "stream/stream.h"
 
 namespace {
@@ -32,6 +33,7 @@ int16_t DestroyFileEntry(FileEntry* entry) {
     if (entry == nullptr) return -1;
     FreeRecord(entry->name);
     FreeRecord(entry->fontName);
+    FreeResourceNames(entry->resourceNames);
     if (entry->stream != nullptr) stream_close(entry->stream);
     FreeRecord(entry);
     return 0;

@@ -12,6 +12,7 @@
 #include "stream/file_kind.h"
 
 struct Stream;
+struct ResourceNames;
 
 // What a job keeps of a file's recognised comment lines: while its comment records take less
 // than JobRecordBudget, a record of every line, in reading order; past that, a record only of a
@@ -48,6 +49,8 @@ struct FileEntry : ListNode {
                            // kept); NoKeyword when none
     uint16_t warningCount; // warnings counted while reading this file
     CommentTally tally;
+    ResourceNames* resourceNames; // owned; the fonts the file needs and supplies, made only when
+                                  // the job gathers them and the file names any
 };
 
 // One recognised comment line; the text lives in the same allocation, just after the record.

@@ -6,8 +6,10 @@ int16_t JobCountUnknownBytes = JobSettings{}.countUnknownBytes;
 int16_t JobNestingLimit = JobSettings{}.nestingLimit;
 int16_t JobShowWarnings = JobSettings{}.showWarnings;
 int16_t JobStdinByName = JobSettings{}.stdinByName;
+int16_t JobResourceComments = JobSettings{}.resourceComments;
+int16_t JobGatherResourceNames = JobSettings{}.gatherResourceNames;
 
 JobSettings CurrentJobSettings() {
-    return {JobCheckDuplicates, JobCountUnknownBytes, JobNestingLimit, JobShowWarnings,
-            JobStdinByName};
+    return {JobCheckDuplicates, JobCountUnknownBytes, JobNestingLimit,       JobShowWarnings,
+            JobStdinByName,     JobResourceComments,  JobGatherResourceNames};
 }

@@ -12,6 +12,11 @@ struct JobSettings {
     // Non-zero: the path "stdin" (any case) reads standard input; 0: every path names a file, as
     // the front end wants for names found on disk or given by the user.
     int16_t stdinByName = 1;
+    // Non-zero: the resource comments of the newer conventions are recognised too (a further
+    // keyword table); 0 recognises exactly the classic tables.
+    int16_t resourceComments = 0;
+    // Non-zero: each file gathers the names of the fonts it needs and supplies while it is read.
+    int16_t gatherResourceNames = 0;
 };
 
 // Process-wide, each starting as in JobSettings; the front end sets them before a job is opened.
@@ -20,6 +25,8 @@ extern int16_t JobCountUnknownBytes;
 extern int16_t JobNestingLimit;
 extern int16_t JobShowWarnings;
 extern int16_t JobStdinByName;
+extern int16_t JobResourceComments;
+extern int16_t JobGatherResourceNames;
 
 // The process-wide settings as they stand now.
 JobSettings CurrentJobSettings();

@@ -7,6 +7,8 @@
 
 #include "job/job_errors.h"
 #include "job/record_memory.h"
+#include "job/resource_keywords.h"
+#include "job/resource_names.h"
 #include "job/scanner.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
@@ -77,7 +79,10 @@ void SkipBinary(const Scan& scan, int64_t bytes) {
 
 // The keyword's code, or NoKeyword (after its warning) when it is unknown or continues nothing.
 KeywordCode CodeOfKeyword(const Scan& scan, const char* keyword) {
-    const KeywordCode code = keyword[0] == '+' ? scan.entry->lastCode : KeywordCodeOf(keyword);
+    KeywordCode code = keyword[0] == '+' ? scan.entry->lastCode : KeywordCodeOf(keyword);
+    // Hook: the resource comments' table, only for a job that asks for it.
+    if (code == UnknownKeyword && scan.settings.resourceComments != 0)
+        code = ResourceKeywordCodeOf(keyword);
     if (code > NoKeyword) return code;
     scan.entry->lastCode = NoKeyword;
     CountWarning(scan.entry, nullptr);
@@ -166,6 +171,9 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             record->depth = ListCount(&scan.job->openFiles);
             record->position = entry->countedSize;
         }
+        // Hook: the font names of the line, gathered whether or not its record is kept.
+        if (code > NoKeyword && scan.settings.gatherResourceNames != 0)
+            GatherResourceNames(entry, code, &tokenBuffer);
         if (code >= FirstExtensionCode) {
             CountWarning(entry, record);
             if (scan.settings.showWarnings != 0)

@@ -1,5 +1,6 @@
 // The file-system interface, the only way the front end reaches the operating system: a status
-// query, a directory search and the current directory, with the POSIX implementation.
+// query, a directory search, the current directory, a folder's subfolders and a file's length,
+// with the POSIX implementation.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,12 @@ using StatusQueryFn = PathStatus (*)(const FileSystem* fs, const std::string& pa
 using FindFirstFn = bool (*)(const FileSystem* fs, const std::string& pattern,
                              SearchRecord* record);
 using CurrentDirectoryFn = bool (*)(const FileSystem* fs, std::string* path, std::string* reason);
+// Finds the folders inside a folder that are neither hidden nor symbolic links, in any order;
+// true when the record holds a first name. A folder that cannot be read fails the record.
+using FindFoldersFn = bool (*)(const FileSystem* fs, const std::string& folder,
+                               SearchRecord* record);
+// The length in bytes of the regular file at path, or -1 when it has none.
+using FileLengthFn = int64_t (*)(const FileSystem* fs, const std::string& path);
 
 struct FileSystem {
     char separator; // what the walker appends to a directory: '\\' on DOS, '/' on POSIX
@@ -25,6 +32,9 @@ struct FileSystem {
     FindFirstFn find_first;
     CurrentDirectoryFn current_directory;
     void* data; // the implementation's own state
+    // For the scripting modes; a file system without them has no subfolders and no lengths.
+    FindFoldersFn find_folders = nullptr;
+    FileLengthFn file_length = nullptr;
 };
 
 // For the find_first implementations, which fill a record with these.

@@ -32,3 +32,79 @@ void PrintUsage(FILE* out) {
     std::fputs("\n\tusage: lumidex <filename>|<dirname>\n", out);
     std::fprintf(out, "%s", helpText);
 }
+
+void PrintBanner(FILE* out) {
+    std::fputs("\nAmbrel PostScript Directory Utility Version ", out);
+    std::fprintf(out, "%s\n", lumidexVersion);
+    std::fputs("Ambrel Prepress Software - tools for the imagesetter room\n", out);
+}
+
+namespace {
+
+const char* const scriptUsage = "usage: lumidex --json [--recursive] [OPERAND...]\n"
+                                "       lumidex --csv  [--recursive] [OPERAND...]\n"
+                                "       lumidex --recursive [DIRECTORY | PATTERN]\n";
+
+// The examples are the real output of these commands, run beside the samples folder.
+const char* const scriptHelp =
+    "\n"
+    "Modes for scripts (the first argument chooses one):\n"
+    "\n"
+    "  --json       one JSON object per file, one line each (JSON Lines)\n"
+    "  --csv        CSV with a header row: the same fields, lists joined by a blank\n"
+    "  --recursive  also every folder below, depth first, in byte order of the names;\n"
+    "               alone, the listing of each folder with a total at the end\n"
+    "\n"
+    "Each OPERAND is a file, a folder or a pattern; none means the current directory.\n"
+    "Fields: path name kind type flags version printed_size length title for creator\n"
+    "creation_date pages bounding_box font_name procset job_number error needed_fonts\n"
+    "supplied_fonts language_level hires_bounding_box; an absent value is null.\n"
+    "Exit status: 0 when every operand matched and every file was read, 1 otherwise,\n"
+    "2 for a usage error.\n"
+    "\n"
+    "$ lumidex --json samples/letter.ps\n"
+    "{\"path\":\"samples/letter.ps\",\"name\":\"letter.ps\",\"kind\":2,\"type\":\"PostScript, "
+    "Conforming\",\"flags\":\"d------\",\"version\":\"3.0\",\"printed_size\":663,\"length\":663,"
+    "\"title\":\"Letter to the Print Room\",\"for\":\"Press Office\",\"creator\":\"Ambrel Write "
+    "2.1\",\"creation_date\":\"Sat Dec 19 14:05:00 "
+    "2026\",\"pages\":2,\"bounding_box\":[0,0,595,842],\"font_name\":null,\"procset\":null,\"job_"
+    "number\":null,\"error\":null,\"needed_fonts\":[\"Times-Roman\",\"Times-Bold\"],\"supplied_"
+    "fonts\":[],\"language_level\":null,\"hires_bounding_box\":null}\n"
+    "\n"
+    "$ lumidex --csv samples/chart.eps\n"
+    "path,name,kind,type,flags,version,printed_size,length,title,for,creator,creation_date,pages,"
+    "bounding_box,font_name,procset,job_number,error,needed_fonts,supplied_fonts,language_level,"
+    "hires_bounding_box\r\n"
+    "samples/chart.eps,chart.eps,3,EPSF - ASCII Format,---e---,3.0,364,392,\"Quarterly Chart, "
+    "Ambrel Printing Works\",,Ambrel Draw 1.4,Sat Dec 19 09:30:00 2026,1,0 0 160 40,,,,,,,,\r\n"
+    "\n"
+    "$ lumidex --recursive 'samples/*.eps'\n"
+    "\n"
+    "Ambrel PostScript Directory Utility Version 1.00.4\n"
+    "Ambrel Prepress Software - tools for the imagesetter room\n"
+    "\n"
+    "Directory Of samples/*.eps\n"
+    "\n"
+    "---e--- 3.0      392     chart.eps  Quarterly Chart, Ambrel Printing Works   \n"
+    "---eb-- ?.?        0   sealbin.eps\n"
+    "\t2 File(s).\n"
+    "\n"
+    "\t2 File(s) in 1 Folder(s).\n";
+
+} // namespace
+
+void PrintScriptHelp(FILE* out) {
+    std::fputs("\n", out);
+    std::fputs(scriptUsage, out);
+    std::fputs(scriptHelp, out);
+}
+
+void PrintFullHelp(FILE* out) {
+    PrintBanner(out);
+    PrintUsage(out);
+    PrintScriptHelp(out);
+}
+
+void PrintScriptUsage(FILE* out) {
+    std::fputs(scriptUsage, out);
+}

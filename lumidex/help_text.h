@@ -1,9 +1,17 @@
-// The program's version and its usage and help text (internal to the program).
+// The program's version, banner, usage and help text (internal to the program).
 #pragma once
 
 #include <cstdio>
 
 extern const char* const lumidexVersion;
 
+// The banner that opens every run but the version's and the records'.
+void PrintBanner(FILE* out);
 // The usage line, then the help text.
 void PrintUsage(FILE* out);
+// What --help adds after them: the scripting modes, with output of each.
+void PrintScriptHelp(FILE* out);
+// The banner, the usage line, the help text and the scripting modes, as --help prints them.
+void PrintFullHelp(FILE* out);
+// The usage lines of the scripting modes, after a usage error.
+void PrintScriptUsage(FILE* out);

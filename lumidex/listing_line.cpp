@@ -4,17 +4,11 @@
 
 #include "lumidex/comment_value.h"
 #include "lumidex/kind_display.h"
+#include "lumidex/paths.h"
 #include "lumidex/printing.h"
 #include "lumidex/terminal_text.h"
 
 namespace {
-
-// The text after the last "/", or after the last "\" when there is no "/".
-const char* BaseName(const char* name) {
-    if (const char* slash = std::strrchr(name, '/')) return slash + 1;
-    if (const char* backslash = std::strrchr(name, '\\')) return backslash + 1;
-    return name;
-}
 
 void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
     const KindDisplay& display = DisplayOfKind(entry->kind);
@@ -55,7 +49,7 @@ int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bo
         std::fputs("Unknown", out);
     } else {
         std::string shown;
-        std::fprintf(out, "%12s", Displayed(BaseName(entry->name), mask, shown));
+        std::fprintf(out, "%12s", Displayed(BaseName(entry->name).data(), mask, shown));
     }
     PrintDescription(out, entry, job, mask);
     std::fputs("\n", out);

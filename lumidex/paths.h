@@ -24,5 +24,9 @@ PathParts SplitPath(std::string_view path);
 // Drive, then directory followed by the separator unless it already ends in one.
 std::string JoinPath(std::string_view drive, std::string_view directory, char separator);
 
+// The file's name in a path: the text after the last "/", or after the last "\" when there is
+// no "/", or the whole path.
+std::string_view BaseName(std::string_view path);
+
 // DOS wildcard matching of one name, ignoring ASCII letter case; "X.*" also matches "X".
 bool MatchesWildcard(std::string_view pattern, std::string_view name);

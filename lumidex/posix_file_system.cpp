@@ -1,6 +1,7 @@
 // The file system on POSIX: the status query is stat (a FIFO, socket or device is reported as
 // a device so it is never opened), and the directory search reads the folder once, keeps the
-// regular files whose names match and do not begin with ".", and returns them in byte order.
+// regular files whose names match and do not begin with ".", and returns them in byte order;
+// the folder search keeps the real folders (no links) whose names do not begin with ".".
 // Paths of any length work: beyond the system's limit they are opened a piece at a time.
 #include <cerrno>
 #include <cstring>
@@ -85,6 +86,42 @@ bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord*
     return StartSearch(record);
 }
 
+// A folder found by name, never through a symbolic link, so no link loop can trap a descent.
+bool IsRealFolder(DIR* dir, const dirent* entry) {
+    if (entry->d_type == DT_DIR) return true;
+    if (entry->d_type != DT_UNKNOWN) return false;
+    struct stat info;
+    return fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+bool PosixFindFolders(const FileSystem*, const std::string& folder, SearchRecord* record) {
+    ClearSearch(record);
+    std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder.empty() ? "." : folder));
+    if (!dir) {
+        if (errno != ENOENT && errno != ENOTDIR) FailSearch(record, std::strerror(errno));
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) break;
+        if (entry->d_name[0] == '.' || !IsRealFolder(dir.get(), entry)) continue;
+        AddSearchMatch(record, entry->d_name);
+    }
+    if (errno != 0) {
+        FailSearch(record, std::strerror(errno));
+        return false;
+    }
+    return StartSearch(record);
+}
+
+int64_t PosixFileLength(const FileSystem*, const std::string& path) {
+    struct stat info;
+    if (stat_path(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
 bool PosixCurrentDirectory(const FileSystem*, std::string* path, std::string* reason) {
     // getcwd with a growing buffer: no limit on the length of the path.
     std::string buffer(256, '\0');
@@ -101,8 +138,9 @@ bool PosixCurrentDirectory(const FileSystem*, std::string* path, std::string* re
     }
 }
 
-const FileSystem posixFileSystem = {'/', PosixStatus, PosixFindFirst, PosixCurrentDirectory,
-                                    nullptr};
+const FileSystem posixFileSystem = {
+    '/',     PosixStatus,      PosixFindFirst, PosixCurrentDirectory,
+    nullptr, PosixFindFolders, PosixFileLength};
 
 } // namespace
 

@@ -6,16 +6,11 @@
 #include "lumidex/help_text.h"
 #include "lumidex/paths.h"
 #include "lumidex/printing.h"
+#include "lumidex/script_modes.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 
 namespace {
-
-void PrintBanner(FILE* out) {
-    std::fputs("\nAmbrel PostScript Directory Utility Version ", out);
-    std::fprintf(out, "%s\n", lumidexVersion);
-    std::fputs("Ambrel Prepress Software - tools for the imagesetter room\n", out);
-}
 
 void ReportScanFailure(const std::string& path, FILE* out, bool mask) {
     std::string shown;
@@ -69,9 +64,16 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
     }
+    if (!args.empty() && StartsScriptModes(args[0]))
+        return RunScriptModes(args, fs, out, err, terminal);
     PrintBanner(out);
-    if (!args.empty() && (args[0].starts_with('?') || args[0] == "--help")) {
+    if (!args.empty() && args[0].starts_with('?')) {
         PrintUsage(out);
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--help") {
+        PrintUsage(out);
+        PrintScriptHelp(out);
         return 0;
     }
 

@@ -25,7 +25,8 @@ int16_t ListOneFile(const std::string& path, void* context);
 int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
                       bool mask = false);
 
-// The whole program on the arguments after its name; returns the exit status (always 0).
+// The whole program on the arguments after its name; returns the exit status: always 0, but in
+// the scripting modes (see script_modes.h).
 // terminal: out is a terminal, so control bytes of names and titles are shown as "?".
 int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
                bool terminal = false);

@@ -26,12 +26,29 @@ std::string Count(int files) {
 const std::string samples = SAMPLES_DIR;
 
 TEST(EndToEnd, HelpAndVersion) {
-    for (const char* arg : {"?", "?x", "--help"}) {
+    for (const char* arg : {"?", "?x"}) {
         SCOPED_TRACE(arg);
         RunResult run = RunBuiltLumidex({arg, "ignored"}, samples);
         EXPECT_EQ(run.out, banner + usage);
         EXPECT_EQ(run.status, 0);
     }
+    // --help goes on with the scripting modes, whose examples are their real output.
+    const fs::path beside = fs::path(samples).parent_path();
+    RunResult help = RunBuiltLumidex({"--help", "ignored"}, beside);
+    EXPECT_TRUE(help.out.starts_with(banner + usage + "\nusage: lumidex --json")) << help.out;
+    EXPECT_EQ(help.status, 0);
+    const std::vector<std::vector<std::string>> examples = {{"--json", "samples/letter.ps"},
+                                                            {"--csv", "samples/chart.eps"},
+                                                            {"--recursive", "samples/*.eps"}};
+    for (const std::vector<std::string>& example : examples) {
+        SCOPED_TRACE(example[0]);
+        const std::string shown =
+            example[1].find('*') != std::string::npos ? "'" + example[1] + "'" : example[1];
+        RunResult run = RunBuiltLumidex(example, beside);
+        EXPECT_NE(help.out.find("$ lumidex " + example[0] + " " + shown + "\n" + run.out),
+                  std::string::npos);
+    }
+    EXPECT_EQ(RunBuiltLumidex({"--json", "--help"}, beside).out, help.out);
     RunResult version = RunBuiltLumidex({"--version"}, samples);
     EXPECT_EQ(version.out, "lumidex 1.00.4\n");
     EXPECT_EQ(version.status, 0);

@@ -77,6 +77,20 @@ bool MemoryFindFirst(const FileSystem* fs, const std::string& pattern, SearchRec
     return StartSearch(record);
 }
 
+// The folders directly inside a folder, neither hidden nor system, in the tree's order.
+bool MemoryFindFolders(const FileSystem* fs, const std::string& folder, SearchRecord* record) {
+    ClearSearch(record);
+    std::string parent = Resolve(Of(fs), folder);
+    if (parent.back() != '\\') parent += '\\';
+    for (const MemoryEntry& entry : Of(fs).entries) {
+        const std::size_t last = entry.path.rfind('\\');
+        if (last + 1 != parent.size() || entry.path.compare(0, last + 1, parent) != 0) continue;
+        if ((entry.attributes & DOS_DIRECTORY) && !(entry.attributes & (DOS_HIDDEN | DOS_SYSTEM)))
+            AddSearchMatch(record, entry.path.substr(last + 1));
+    }
+    return StartSearch(record);
+}
+
 bool MemoryCurrentDirectory(const FileSystem* fs, std::string* path, std::string*) {
     *path = Of(fs).current;
     return true;
@@ -85,5 +99,6 @@ bool MemoryCurrentDirectory(const FileSystem* fs, std::string* path, std::string
 } // namespace
 
 FileSystem MemoryFileSystem(MemoryDirectory* directory) {
-    return {'\\', MemoryStatus, MemoryFindFirst, MemoryCurrentDirectory, directory};
+    return {'\\',      MemoryStatus,     MemoryFindFirst, MemoryCurrentDirectory,
+            directory, MemoryFindFolders};
 }

@@ -33,7 +33,8 @@ check '-? -f -h -l -s -t' dotwell -
 check '--help --version' dotwell --
 check 'job.ps jobs' dotwell -f jo
 check '' dotwell -l 1
-check '--help --version' lumidex --
+check '--csv --help --json --recursive --version' lumidex --
+check '--recursive' lumidex --r
 check 'job.ps jobs' lumidex jo
 check 'jobs/inner.ps' lumidex jobs/
 echo "completions ok"

@@ -1,0 +1,137 @@
+// Fuzz target: an arbitrary file scanned as the scripting modes scan it (resource comments and
+// font lists on), its facts written as a JSON line and a CSV row. Both must parse with the
+// strict readers of record_readers.h, and every value read back must be the fact it was made
+// from: the text as UTF-8 (other bytes as Latin-1), the CSV text with its control bytes escaped.
+#include <cstdio>
+#include <string>
+
+#include "fuzz_input.h"
+#include "job/scanner.h"
+#include "lumidex/fact_writers.h"
+#include "lumidex/file_facts.h"
+#include "lumidex/file_system.h"
+#include "record_readers.h"
+
+namespace {
+
+FILE* null_output() {
+    static FILE* out = std::fopen("/dev/null", "w");
+    return out;
+}
+
+// Latin-1 for every byte that does not start a valid UTF-8 character, by a model of its own.
+std::string utf8_of(const std::string& raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size();) {
+        std::size_t take = 1;
+        for (std::size_t length = 4; length >= 2; --length)
+            if (i + length <= raw.size() && valid_utf8(std::string_view(raw).substr(i, length)) &&
+                static_cast<unsigned char>(raw[i]) >= 0xC0) {
+                take = length;
+                break;
+            }
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (take == 1 && c >= 0x80) {
+            out.push_back(static_cast<char>(0xC0 | c >> 6));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.append(raw, i, take);
+        }
+        i += take;
+    }
+    return out;
+}
+
+std::string csv_text(const std::string& raw) {
+    std::string out;
+    for (char c : utf8_of(raw)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\r' && c != '\n' && c != '\t') || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void check_json(const FileFacts& facts, const std::string& line) {
+    FUZZ_CHECK(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1);
+    JsonValue object;
+    FUZZ_CHECK(parse_json(line, &object));
+    FUZZ_CHECK(object.type == JsonValue::Object && object.keys.size() == FieldCount);
+    for (std::size_t field = 0; field < FieldCount; ++field) {
+        const FactValue& fact = facts[field];
+        const JsonValue& value = object.items[field];
+        FUZZ_CHECK(object.keys[field] == factFieldNames[field]);
+        switch (fact.type) {
+        case FactType::Null:
+            FUZZ_CHECK(value.type == JsonValue::Null);
+            break;
+        case FactType::Integer:
+            FUZZ_CHECK(value.type == JsonValue::Number &&
+                       value.text == std::to_string(fact.integer));
+            break;
+        case FactType::Text:
+            FUZZ_CHECK(value.type == JsonValue::String && value.text == utf8_of(fact.text));
+            break;
+        case FactType::Numbers:
+        case FactType::Texts:
+            FUZZ_CHECK(value.type == JsonValue::Array && value.items.size() == fact.items.size());
+            for (std::size_t i = 0; i < fact.items.size(); ++i) {
+                const bool numbers = fact.type == FactType::Numbers;
+                FUZZ_CHECK(value.items[i].type ==
+                           (numbers ? JsonValue::Number : JsonValue::String));
+                FUZZ_CHECK(value.items[i].text ==
+                           (numbers ? fact.items[i] : utf8_of(fact.items[i])));
+            }
+            break;
+        }
+    }
+}
+
+void check_csv(const FileFacts& facts, const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    FUZZ_CHECK(parse_csv(text, &rows));
+    FUZZ_CHECK(rows.size() == 2 && rows[0].size() == FieldCount && rows[1].size() == FieldCount);
+    for (std::size_t field = 0; field < FieldCount; ++field) {
+        const FactValue& fact = facts[field];
+        std::string expected;
+        if (fact.type == FactType::Integer) expected = std::to_string(fact.integer);
+        if (fact.type == FactType::Text) expected = csv_text(fact.text);
+        for (std::size_t i = 0; i < fact.items.size(); ++i)
+            expected += (i > 0 ? " " : "") +
+                        (fact.type == FactType::Texts ? csv_text(fact.items[i]) : fact.items[i]);
+        FUZZ_CHECK(rows[0][field] == factFieldNames[field]);
+        FUZZ_CHECK(rows[1][field] == expected);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SplitInput input = split_input(data, size);
+    const std::string& path = memory_file(input.file, input.file_size);
+    JobSettings settings;
+    settings.nestingLimit = 1;
+    settings.stdinByName = 0;
+    settings.resourceComments = 1;
+    settings.gatherResourceNames = 1;
+    Job* job = ScanJobTo(path.c_str(), settings, null_output(), null_output());
+    FileFacts facts;
+    if (job == nullptr) {
+        facts = FactsOfFailure(path, "FileOpenFailure; Opening New Job");
+    } else {
+        const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));
+        FUZZ_CHECK(entry != nullptr);
+        facts = FactsOfScan(path, job, entry, PosixFileSystem());
+        FUZZ_CHECK(facts[FieldLength].type == FactType::Integer &&
+                   facts[FieldLength].integer == static_cast<int64_t>(input.file_size));
+        DestroyJob(job);
+    }
+    check_json(facts, JsonLine(facts));
+    check_csv(facts, CsvHeader() + CsvRow(facts));
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The entry of the scripting modes: the command line, the job-library settings (those of the
+// default listing, and for records also the resource comments and the font lists), then the
+// run the options choose.
+#include "lumidex/script_modes.h"
+
+#include "lumidex/help_text.h"
+#include "lumidex/script_options.h"
+#include "lumidex/script_runs.h"
+
+bool StartsScriptModes(const std::string& first) {
+    return first == "--json" || first == "--csv" || first == "--recursive";
+}
+
+int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+                   bool terminal) {
+    const ScriptOptions options = ParseScriptOptions(args);
+    if (!options.error.empty()) {
+        std::fprintf(err, "lumidex: %s\n", options.error.c_str());
+        PrintScriptUsage(err);
+        return 2;
+    }
+    if (options.help) {
+        PrintFullHelp(out);
+        return 0;
+    }
+    JobSettings settings;
+    settings.checkDuplicates = 1;
+    settings.nestingLimit = 1;
+    settings.showWarnings = 0;
+    settings.stdinByName = 0; // a file named stdin is that file, never the terminal
+    const bool records = options.format != ScriptFormat::Listing;
+    settings.resourceComments = records ? 1 : 0;
+    settings.gatherResourceNames = records ? 1 : 0;
+
+    if (!records) PrintBanner(out);
+    std::vector<std::string> operands;
+    std::string reason;
+    if (!WorkingOperands(options.operands, fs, &operands, &reason)) {
+        std::fprintf(records ? err : out, "%sCannot read the current directory: %s\n",
+                     records ? "lumidex: " : "", reason.c_str());
+        return 1;
+    }
+    const ScriptRun run = {&fs, settings, out, err, terminal, options.recursive, options.format};
+    return records ? WriteRecords(run, operands) : ListRecursively(run, operands);
+}

@@ -1,0 +1,28 @@
+// The two runs of the scripting modes over their working operands (internal to the modes):
+// records (JSON Lines or CSV) and the recursive listing. Each returns the exit status, 0 or 1.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "job/job_settings.h"
+#include "lumidex/file_system.h"
+#include "lumidex/script_options.h"
+
+struct ScriptRun {
+    const FileSystem* fs;
+    JobSettings settings;
+    FILE* out;
+    FILE* err;
+    bool terminal; // out is a terminal: control bytes of the listing show as "?"
+    bool recursive;
+    ScriptFormat format;
+};
+
+int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands);
+int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands);
+
+// The diagnostics of both runs, on the error stream.
+void SayNoMatch(FILE* err, const std::string& operand);
+void SayNotAFile(FILE* err, const std::string& operand);

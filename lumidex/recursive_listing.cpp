@@ -1,10 +1,12 @@
 // The recursive listing: after one banner, each folder's "Directory Of" block and count line as
 // a default run on that folder prints them, then the total over all folders. A file that cannot
-// be scanned gets its diagnostic and "Error Accessing" lines and the walk goes on.
+// be scanned ends its folder's block as it ends a default run (its diagnostic, "Error Accessing",
+// the usage text, the count so far); the walk goes on with the next folder, and the status is 1.
 #include <cinttypes>
 
 #include "job/scanner.h"
 #include "lumidex/folder_tree.h"
+#include "lumidex/help_text.h"
 #include "lumidex/printing.h"
 #include "lumidex/script_runs.h"
 #include "lumidex/terminal_text.h"
@@ -42,8 +44,9 @@ int16_t ListFile(const std::string& path, void* context) {
         std::string shown;
         std::fprintf(run.out, "Error Accessing \"%s\"\n",
                      Displayed(path.c_str(), run.terminal, shown));
+        PrintUsage(run.out);
         state->failed = true;
-        return 0;
+        return -1; // as a default run on the folder: its block ends at that file
     }
     ++state->listed;
     LineContext line = {run.out, job, run.terminal};

@@ -266,15 +266,20 @@ class HostileFiles(unittest.TestCase):
         self.assertEqual([records[0]["title"], records[2]["title"]], ["First", "Last"])
         self.assertEqual([records[0]["error"], records[2]["error"]], [None, None])
 
-        # The recursive listing says why and goes on; the usage text does not interrupt it.
+        # The recursive listing prints the folder's block exactly as a default run on it does,
+        # ending at the unreadable file, then goes on with the next folder; the status is 1.
+        os.mkdir(os.path.join(self.folder, "sub"))
+        write(os.path.join(self.folder, "sub"), "d.ps", document("Deeper"))
         status, out, _ = run(["--recursive", "."], self.folder)
+        _, default_out, _ = run(["."], self.folder)
         self.assertEqual(status, 1)
         text = out.decode()
-        self.assertIn("FileOpenFailure; Opening New Job.\nError Accessing \"" + self.folder +
-                      "/b.ps\"\n", text)
-        self.assertIn("c.ps  Last", text)
-        self.assertNotIn("usage:", text)
-        self.assertTrue(text.endswith("\t2 File(s).\n\n\t2 File(s) in 1 Folder(s).\n"), text)
+        self.assertTrue(text.startswith(default_out.decode()), text)
+        self.assertIn("Error Accessing \"" + self.folder + "/b.ps\"\n", text)
+        self.assertNotIn("c.ps  Last", text)
+        self.assertIn("\nDirectory Of " + self.folder + "/sub\n", text)
+        self.assertIn("d.ps  Deeper", text)
+        self.assertTrue(text.endswith("\t1 File(s).\n\n\t2 File(s) in 2 Folder(s).\n"), text)
 
     def test_operands_in_order_and_what_matches_nothing(self):
         write(self.folder, "a.ps", document("A"))

@@ -35,6 +35,9 @@ check 'job.ps jobs' dotwell -f jo
 check '' dotwell -l 1
 check '--csv --help --json --recursive --version' lumidex --
 check '--recursive' lumidex --r
+check '--recursive' lumidex --json --r
+check '' lumidex --recursive --j
+check '' lumidex jobs --r
 check 'job.ps jobs' lumidex jo
 check 'jobs/inner.ps' lumidex jobs/
 echo "completions ok"

@@ -64,6 +64,9 @@ Stream* classified_stream(Stream* stream, const char* path) {
     }
     if (kind == KindPackedFont) {
         drop_pushback();
+        // A file goes on as it is; standard input cannot be read as a font, which is opened by
+        // name.
+        if (!handle_is_stdin(stream->handle)) return font_open_stream(stream);
         stream_close(stream);
         return font_open(path);
     }

@@ -61,8 +61,12 @@ const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t p
     return memory_file(reinterpret_cast<const uint8_t*>(contents->data()), contents->size());
 }
 
-const std::string& padded_memory_file(SplitInput* input, std::string* contents) {
-    size_t pad = edge_pad(input->control.byte(), input->control.byte());
+const std::string& padded_memory_file(SplitInput* input, std::string* contents,
+                                      size_t (*pad_of)(uint8_t which, uint8_t back)) {
+    // In this order with every compiler: the order of a call's arguments is unspecified.
+    const uint8_t which = input->control.byte();
+    const uint8_t back = input->control.byte();
+    const size_t pad = pad_of(which, back);
     return memory_file_padded(input->file, input->file_size, pad, contents);
 }
 
@@ -77,4 +81,12 @@ size_t edge_pad(uint8_t which, uint8_t back) {
 void fuzz_fail(const char* what) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
+}
+
+size_t window_edge_pad(uint8_t which, uint8_t back) {
+    // One input in eight: just below the 1 MiB edge of the first mapped window, or well inside
+    // the window that holds the file's end (1.5 MiB). The others as edge_pad has them.
+    static constexpr std::array<size_t, 2> windows = {1 << 20, 3 << 19};
+    if (which % 64 < 56) return edge_pad(which, back);
+    return windows[which % 2] - back % 16;
 }

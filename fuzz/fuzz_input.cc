@@ -49,9 +49,18 @@ const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t p
                                       std::string* contents) {
     contents->clear();
     contents->reserve(pad + size);
+    // A window's worth of the content repeated would make every scan of it slow: beyond 128 KiB
+    // the content once (its header decides the kind), plain lines, and the content repeated
+    // over the last 64 KiB only.
+    constexpr size_t repeated = 64 * 1024;
+    if (pad > 2 * repeated) {
+        contents->append(reinterpret_cast<const char*>(data), std::min(size, repeated));
+        while (contents->size() < pad - repeated)
+            contents->append("\n0 0 moveto 1 1 lineto stroke");
+    }
     while (contents->size() < pad) {
         if (size == 0) {
-            contents->append(pad, 'x');
+            contents->append(pad - contents->size(), 'x');
             break;
         }
         contents->append(reinterpret_cast<const char*>(data),

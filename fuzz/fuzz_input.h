@@ -31,7 +31,8 @@ SplitInput split_input(const uint8_t* data, size_t size);
 const std::string& memory_file(const uint8_t* data, size_t size);
 
 // The same file, with its content made of pad bytes (the content repeated, or 'x' when it is
-// empty) followed by the content itself; so lines end at every offset around the readers'
+// empty; past 128 KiB plain lines, with the content at their start and repeated over their last
+// 64 KiB) followed by the content itself; so lines end at every offset around the readers'
 // buffer edges. Returns the whole content written through contents.
 const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t pad,
                                       std::string* contents);

@@ -86,8 +86,8 @@ def main():
                    "scan_job", "scan_bulk", "dotwell_rewrite"]:
         for name, data in files.items():
             write(target, name, b"\x00" + data)
-    # The bulk readers at the edge of a mapped window (1 MiB) and inside the one that holds the
-    # file's end (1.5 MiB): a flags byte for scan_bulk (4: from standard input), then the pad.
+    # The bulk readers at the edge of a mapped window (512 KiB) and inside the one that holds the
+    # file's end (768 KiB): a flags byte for scan_bulk (4: from standard input), then the pad.
     for name in ["conforming", "epsf", "long_line", "exitserver_font"]:
         write("scan_bulk", "window_edge_" + name, b"\x03\x00\x3e\x05" + DOCUMENTS[name])
         write("scan_bulk", "window_end_stdin_" + name, b"\x03\x05\x3f\x02" + DOCUMENTS[name])

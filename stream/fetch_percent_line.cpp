@@ -13,10 +13,11 @@
 
 namespace {
 
-// Windows of 1 MiB at multiples of 1 MiB in the file, mapped once the buffer is spent where at
-// least 256 KiB of the file are left (less is read). Each maps a page more than it scans, so that
-// a piece that begins in it ends in it too.
-constexpr int64_t window_span = int64_t{1} << 20;
+// Windows of 512 KiB at multiples of 512 KiB in the file, mapped once the buffer is spent where
+// at least 256 KiB of the file are left (less is read). Each maps a page more than it scans, so
+// that a piece that begins in it ends in it too. Larger windows are no faster, and every byte of
+// a window counts in the program's resident memory while it is mapped.
+constexpr int64_t window_span = 512 * 1024;
 constexpr int64_t window_overlap = 4096;
 constexpr int64_t window_minimum = 256 * 1024;
 

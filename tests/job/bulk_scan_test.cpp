@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr size_t BUFFER = 64 * 1024; // the stream's buffer
-constexpr size_t WINDOW = 1 << 20;   // the stream's mapped windows
+constexpr size_t BUFFER = 64 * 1024;  // the stream's buffer
+constexpr size_t WINDOW = 512 * 1024; // the stream's mapped windows
 
 // Everything a scan leaves in its job, as text: what either reading must give alike.
 std::string Describe(const Job* job) {
@@ -287,7 +287,7 @@ TEST_F(BulkScan, FileTruncatedWhileItIsScanned) {
 
     truncatedPath = whole;
     truncateTo = cut;
-    recordsBeforeCut = 1200; // about 1.2 MB into the file
+    recordsBeforeCut = static_cast<int>((WINDOW + WINDOW / 4) / 966); // in the second window
     recordAllocate = TruncatingAllocate;
     const Outcome bulk = Scan(whole, JobSettings{}, true);
     recordAllocate = std::malloc;

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int64_t BUFFER = 64 * 1024; // the handle's buffer
-constexpr int64_t WINDOW = 1 << 20;   // the mapped windows, at multiples of their size
+constexpr int64_t BUFFER = 64 * 1024;  // the handle's buffer
+constexpr int64_t WINDOW = 512 * 1024; // the mapped windows, at multiples of their size
 
 // A line that begins with '%' and the bytes passed over before it; the last entry of a file has
 // no line and counts the bytes after the file's last such line.

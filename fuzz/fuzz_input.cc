@@ -49,9 +49,18 @@ const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t p
                                       std::string* contents) {
     contents->clear();
     contents->reserve(pad + size);
+    // A window's worth of the content repeated would make every scan of it slow: beyond 128 KiB
+    // the content once (its header decides the kind), plain lines, and the content repeated
+    // over the last 64 KiB only.
+    constexpr size_t repeated = 64 * 1024;
+    if (pad > 2 * repeated) {
+        contents->append(reinterpret_cast<const char*>(data), std::min(size, repeated));
+        while (contents->size() < pad - repeated)
+            contents->append("\n0 0 moveto 1 1 lineto stroke");
+    }
     while (contents->size() < pad) {
         if (size == 0) {
-            contents->append(pad, 'x');
+            contents->append(pad - contents->size(), 'x');
             break;
         }
         contents->append(reinterpret_cast<const char*>(data),
@@ -61,8 +70,12 @@ const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t p
     return memory_file(reinterpret_cast<const uint8_t*>(contents->data()), contents->size());
 }
 
-const std::string& padded_memory_file(SplitInput* input, std::string* contents) {
-    size_t pad = edge_pad(input->control.byte(), input->control.byte());
+const std::string& padded_memory_file(SplitInput* input, std::string* contents,
+                                      size_t (*pad_of)(uint8_t which, uint8_t back)) {
+    // In this order with every compiler: the order of a call's arguments is unspecified.
+    const uint8_t which = input->control.byte();
+    const uint8_t back = input->control.byte();
+    const size_t pad = pad_of(which, back);
     return memory_file_padded(input->file, input->file_size, pad, contents);
 }
 
@@ -77,4 +90,12 @@ size_t edge_pad(uint8_t which, uint8_t back) {
 void fuzz_fail(const char* what) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
+}
+
+size_t window_edge_pad(uint8_t which, uint8_t back) {
+    // One input in eight: just below the edge of the first mapped window (512 KiB), or well
+    // inside the window that holds the file's end (768 KiB). The others as edge_pad has them.
+    static constexpr std::array<size_t, 2> windows = {512 * 1024, 768 * 1024};
+    if (which % 64 < 56) return edge_pad(which, back);
+    return windows[which % 2] - back % 16;
 }

@@ -31,16 +31,21 @@ SplitInput split_input(const uint8_t* data, size_t size);
 const std::string& memory_file(const uint8_t* data, size_t size);
 
 // The same file, with its content made of pad bytes (the content repeated, or 'x' when it is
-// empty) followed by the content itself; so lines end at every offset around the readers'
+// empty; past 128 KiB plain lines, with the content at their start and repeated over their last
+// 64 KiB) followed by the content itself; so lines end at every offset around the readers'
 // buffer edges. Returns the whole content written through contents.
 const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t pad,
                                       std::string* contents);
 
-// The memory file made from an input's file part with a pad chosen by its next two control bytes.
-const std::string& padded_memory_file(SplitInput* input, std::string* contents);
-
 // A pad length near one of the buffer sizes that readers use, chosen by two control bytes.
 size_t edge_pad(uint8_t which, uint8_t back);
+// The same, or near an edge of the mapped windows through which the bulk line reader reads a
+// large file.
+size_t window_edge_pad(uint8_t which, uint8_t back);
+
+// The memory file made from an input's file part with a pad chosen by its next two control bytes.
+const std::string& padded_memory_file(SplitInput* input, std::string* contents,
+                                      size_t (*pad_of)(uint8_t which, uint8_t back) = edge_pad);
 
 // Aborts with a message: a fuzz target reports a broken invariant as a crash.
 [[noreturn]] void fuzz_fail(const char* what);

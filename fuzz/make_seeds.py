@@ -95,10 +95,17 @@ def main():
             if os.path.isfile(path) and os.path.getsize(path) <= 64 * 1024:
                 with open(path, "rb") as f:
                     files["sample_" + name] = f.read()
-    for target in ["fetch_line", "stream_read", "ps_open", "font_stream", "scan_job",
-                   "dotwell_rewrite"]:
+    for target in ["fetch_line", "fetch_percent_line", "stream_read", "ps_open", "font_stream",
+                   "scan_job", "scan_bulk", "dotwell_rewrite"]:
         for name, data in files.items():
             write(target, name, b"\x00" + data)
+    # The bulk readers at the edge of a mapped window (512 KiB) and inside the one that holds the
+    # file's end (768 KiB): a flags byte for scan_bulk (4: from standard input), then the pad.
+    for name in ["conforming", "epsf", "long_line", "exitserver_font"]:
+        write("scan_bulk", "window_edge_" + name, b"\x03\x00\x3e\x05" + DOCUMENTS[name])
+        write("scan_bulk", "window_end_stdin_" + name, b"\x03\x05\x3f\x02" + DOCUMENTS[name])
+        write("fetch_percent_line", "window_edge_" + name,
+              b"\x05\x3e\x03\x08\x46\x10\x1e" + DOCUMENTS[name])
     # A few scripted ones: control bytes that mix reads of odd counts, and a pad to a buffer edge.
     for target in ["fetch_line", "stream_read", "ps_open", "font_stream", "dotwell_rewrite"]:
         write(target, "scripted_conforming", b"\x0c" + b"\x0f\x03" + bytes(range(1, 250, 25))

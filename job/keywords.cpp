@@ -1,13 +1,12 @@
 // The keyword tables: every comment keyword the job library recognises, with its code, and the
-// lookups between keyword text and code.
-#include <algorithm>
+// lookups between keyword text and code, through an index per table built at compile time.
 #include <cstring>
-#include <vector>
 
+#include "job/keyword_index.h"
 #include "job/keywords.h"
 
 // Document structuring comments, codes 1 to 84 (40 unused).
-const std::array<KeywordEntry, 83> AdscKeywords = {{
+constexpr std::array<KeywordEntry, 83> AdscKeywords = {{
     {"Title:", KeywordTitle},
     {"Creator:", KeywordCreator},
     {"CreationDate:", KeywordCreationDate},
@@ -94,7 +93,7 @@ const std::array<KeywordEntry, 83> AdscKeywords = {{
 }};
 
 // Query comments, codes 128 to 142 (133 unused).
-const std::array<KeywordEntry, 14> QueryKeywords = {{
+constexpr std::array<KeywordEntry, 14> QueryKeywords = {{
     {"?BeginQuery:", KeywordBeginQuery},
     {"?EndQuery:", KeywordEndQuery},
     {"?BeginPrinterQuery", KeywordBeginPrinterQuery},
@@ -112,7 +111,7 @@ const std::array<KeywordEntry, 14> QueryKeywords = {{
 }};
 
 // Image comments, written with the "%ALD" prefix.
-const std::array<KeywordEntry, 7> OpiKeywords = {{
+constexpr std::array<KeywordEntry, 7> OpiKeywords = {{
     {"ALDImageFileName:", KeywordALDImageFileName},
     {"ALDImageID:", KeywordALDImageID},
     {"ALDObjectComments:", KeywordALDObjectComments},
@@ -124,7 +123,7 @@ const std::array<KeywordEntry, 7> OpiKeywords = {{
 
 // Comments outside the conventions; the scanner warns about every one. Codes
 // 394 to 412 are written with the "%LINO" prefix. Not in code order.
-const std::array<KeywordEntry, 41> ExtensionKeywords = {{
+constexpr std::array<KeywordEntry, 41> ExtensionKeywords = {{
     {"BeginDocumentSetup", KeywordBeginDocumentSetup},
     {"EndDocumentSetup", KeywordEndDocumentSetup},
     {"BeginSeparation:", KeywordBeginSeparation},
@@ -170,64 +169,70 @@ const std::array<KeywordEntry, 41> ExtensionKeywords = {{
 
 namespace {
 
-template <size_t N>
-const char* TextIn(const std::array<KeywordEntry, N>& table, KeywordCode code) {
-    for (const KeywordEntry& entry : table)
-        if (entry.code == code) return entry.text;
-    return nullptr;
-}
+constexpr auto adscIndex = MakeKeywordIndex(AdscKeywords);
+constexpr auto queryIndex = MakeKeywordIndex(QueryKeywords);
+constexpr auto opiIndex = MakeKeywordIndex(OpiKeywords);
+constexpr auto extensionIndex = MakeKeywordIndex(ExtensionKeywords);
+// A lookup visits a few slots at most and compares the texts of one entry at most.
+static_assert(adscIndex.longestRun <= 4 && queryIndex.longestRun <= 4 && opiIndex.longestRun <= 4 &&
+              extensionIndex.longestRun <= 4);
+static_assert(adscIndex.distinctHashes && queryIndex.distinctHashes && opiIndex.distinctHashes &&
+              extensionIndex.distinctHashes);
 
-bool TextBefore(const KeywordEntry* a, const KeywordEntry* b) {
-    return std::strcmp(a->text, b->text) < 0;
-}
+// The text of every code, by code: codes are unique across the tables.
+constexpr auto textsByCode = [] {
+    std::array<const char*, HighestKeywordCode + 1> texts{};
+    for (const KeywordEntry& e : AdscKeywords)
+        texts[static_cast<size_t>(e.code)] = e.text;
+    for (const KeywordEntry& e : ExtensionKeywords)
+        texts[static_cast<size_t>(e.code)] = e.text;
+    for (const KeywordEntry& e : QueryKeywords)
+        texts[static_cast<size_t>(e.code)] = e.text;
+    for (const KeywordEntry& e : OpiKeywords)
+        texts[static_cast<size_t>(e.code)] = e.text;
+    return texts;
+}();
 
-// Every entry of the four tables, sorted by text. No two entries share a text, so the one
-// exact match is the one the search in table order would find, and a binary search is enough:
-// the scanner looks up every comment line of a document.
-const std::vector<const KeywordEntry*>& EntriesByText() {
-    static const std::vector<const KeywordEntry*> sorted = [] {
-        std::vector<const KeywordEntry*> entries;
-        for (const KeywordEntry& e : AdscKeywords)
-            entries.push_back(&e);
-        for (const KeywordEntry& e : ExtensionKeywords)
-            entries.push_back(&e);
-        for (const KeywordEntry& e : OpiKeywords)
-            entries.push_back(&e);
-        for (const KeywordEntry& e : QueryKeywords)
-            entries.push_back(&e);
-        std::sort(entries.begin(), entries.end(), TextBefore);
-        return entries;
-    }();
-    return sorted;
-}
-
-KeywordCode ExactCode(const char* text) {
-    const auto& entries = EntriesByText();
-    const KeywordEntry probe{text, NoKeyword};
-    const auto found = std::lower_bound(entries.begin(), entries.end(), &probe, TextBefore);
-    return (found != entries.end() && std::strcmp((*found)->text, text) == 0) ? (*found)->code
-                                                                              : UnknownKeyword;
+bool BeginsWith(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
 }
 
 } // namespace
 
-// A text that is in no table but begins with one of the two header keywords still gets its
-// code (a font header written with a colon after the version, say). Query keywords all begin
-// with '?', so trying the header prefixes first shadows none of them.
+KeywordCode AdscKeywordCode(std::string_view text) {
+    return IndexedKeywordCode(adscIndex, AdscKeywords, text, KeywordHash(text));
+}
+
+KeywordCode QueryKeywordCode(std::string_view text) {
+    return IndexedKeywordCode(queryIndex, QueryKeywords, text, KeywordHash(text));
+}
+
+KeywordCode OpiKeywordCode(std::string_view text) {
+    return IndexedKeywordCode(opiIndex, OpiKeywords, text, KeywordHash(text));
+}
+
+KeywordCode ExtensionKeywordCode(std::string_view text) {
+    return IndexedKeywordCode(extensionIndex, ExtensionKeywords, text, KeywordHash(text));
+}
+
+// The tables in their order of search. A text that is in no table but begins with one of the two
+// header keywords still gets its code (a font header written with a colon after the version,
+// say); query keywords all begin with '?', so trying the header prefixes first shadows none.
 KeywordCode KeywordCodeOf(const char* text) {
     if (text == nullptr) return NullKeywordText;
-    const KeywordCode code = ExactCode(text);
+    const std::string_view keyword(text);
+    const uint32_t hash = KeywordHash(keyword); // one hash serves every table
+    KeywordCode code = IndexedKeywordCode(adscIndex, AdscKeywords, keyword, hash);
+    if (code == UnknownKeyword)
+        code = IndexedKeywordCode(extensionIndex, ExtensionKeywords, keyword, hash);
+    if (code == UnknownKeyword) code = IndexedKeywordCode(opiIndex, OpiKeywords, keyword, hash);
     if (code != UnknownKeyword) return code;
-    if (std::strncmp(text, "PS-AdobeFont-1.0", 16) == 0) return KeywordPsAdobeFontHeader;
-    if (std::strncmp(text, "PS-Adobe-2.0", 12) == 0) return KeywordPsAdobeHeader;
-    return UnknownKeyword;
+    if (BeginsWith(keyword, "PS-AdobeFont-1.0")) return KeywordPsAdobeFontHeader;
+    if (BeginsWith(keyword, "PS-Adobe-2.0")) return KeywordPsAdobeHeader;
+    return IndexedKeywordCode(queryIndex, QueryKeywords, keyword, hash);
 }
 
 const char* KeywordText(KeywordCode code) {
-    if (code < 0) return nullptr;
-    const char* text = TextIn(AdscKeywords, code);
-    if (text == nullptr) text = TextIn(ExtensionKeywords, code);
-    if (text == nullptr) text = TextIn(QueryKeywords, code);
-    if (text == nullptr) text = TextIn(OpiKeywords, code);
-    return text;
+    if (code < 0 || code > HighestKeywordCode) return nullptr;
+    return textsByCode[static_cast<size_t>(code)];
 }

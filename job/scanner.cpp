@@ -1,6 +1,8 @@
 // The job scanner: reads every file of a job, keeps records of its recognised comments within the
 // job's record budget, skips previews and binary sections by their declared sizes, and counts
-// sizes, comment lines and warnings.
+// sizes, comment lines and warnings. Only a line that begins with '%' can be a comment, so the
+// lines of a file are read in bulk and only those are looked at; the reading of one line at a
+// time stays as the reference that the tests hold the bulk reading to.
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -12,7 +14,7 @@
 #include "job/scanner.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
-#include "stream/stream.h"
+#include "stream/ps_stream.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ struct Scan {
     JobSettings settings;
     FILE* out;
     FILE* err;
+    bool inBulk; // false: every line is read and tokenised, the reference
 };
 
 // Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
@@ -207,18 +210,43 @@ void SizeWholeFile(const Scan& scan, int16_t n) {
     }
 }
 
-FileState ScanFile(const Scan& scan) {
+bool IsWholeFileKind(FileKind kind) {
+    return kind == KindUnknown || kind == KindBinaryEps || kind == KindPackedFont;
+}
+
+// The most files open at once, noted when a file's first bytes are read.
+void NoteDepth(const Scan& scan) {
+    if (scan.entry->countedSize == 0 && ListCount(&scan.job->openFiles) > scan.job->maxDepth)
+        scan.job->maxDepth = ListCount(&scan.job->openFiles);
+}
+
+FileState ScanFileLineByLine(const Scan& scan) {
     FileEntry* entry = scan.entry;
     for (;;) {
         const int16_t n = stream_read(lineBuffer, 1, lineCapacity, entry->stream);
         if (n <= 0) return FileState::Done;
-        if (entry->countedSize == 0 && ListCount(&scan.job->openFiles) > scan.job->maxDepth)
-            scan.job->maxDepth = ListCount(&scan.job->openFiles);
-        if (entry->kind == KindUnknown || entry->kind == KindBinaryEps ||
-            entry->kind == KindPackedFont) {
+        NoteDepth(scan);
+        if (IsWholeFileKind(entry->kind)) {
             SizeWholeFile(scan, n);
             return FileState::Done;
         }
+        const FileState state = ScanLine(scan, n);
+        if (state != FileState::Reading) return state;
+    }
+}
+
+// A line that does not begin with '%' is no comment: it only counts its bytes, so the lines
+// between two that begin with '%' are passed over in bulk and counted together. Kinds sized as
+// a whole need only their first line.
+FileState ScanFileInBulk(const Scan& scan) {
+    FileEntry* entry = scan.entry;
+    if (IsWholeFileKind(entry->kind)) return ScanFileLineByLine(scan);
+    for (;;) {
+        int64_t skipped = 0;
+        const int16_t n = ps_read_percent_line(lineBuffer, lineCapacity, entry->stream, &skipped);
+        if (n > 0 || skipped > 0) NoteDepth(scan);
+        entry->countedSize = AddSize(entry->countedSize, skipped);
+        if (n <= 0) return FileState::Done;
         const FileState state = ScanLine(scan, n);
         if (state != FileState::Reading) return state;
     }
@@ -234,17 +262,17 @@ void FinishFile(Job* job) {
     ListAddHead(&job->finishedFiles, entry);
 }
 
-} // namespace
-
-Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
+// Reads the job's files in turn, each to its end, in bulk or one line at a time.
+Job* ScanJobReading(const char* path, const JobSettings& settings, FILE* out, FILE* err,
+                    bool inBulk) {
     Job* job = OpenJob(path, settings);
     if (job == nullptr) {
         std::fprintf(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
-        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err};
-        if (ScanFile(scan) == FileState::Failed) {
+        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err, inBulk};
+        if ((inBulk ? ScanFileInBulk(scan) : ScanFileLineByLine(scan)) == FileState::Failed) {
             DestroyJob(job);
             return nullptr;
         }
@@ -252,6 +280,16 @@ Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* e
     }
     job->scannedAt = static_cast<int32_t>(std::time(nullptr));
     return job;
+}
+
+} // namespace
+
+Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
+    return ScanJobReading(path, settings, out, err, true);
+}
+
+Job* ScanJobLineByLineTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
+    return ScanJobReading(path, settings, out, err, false);
 }
 
 Job* ScanJobTo(const char* path, FILE* out, FILE* err) {

@@ -35,11 +35,15 @@ Stream* font_open(const char* path) {
     if (path == nullptr) return nullptr;
     if (font_class_id == UNASSIGNED_CLASS) font_class_id = stream_new_class_id();
     if (!path_names_file(path)) return nullptr;
-    auto* state = new (std::nothrow) FontStreamState;
-    if (state == nullptr) return nullptr;
     Stream* stream = stream_open(path, "rb");
-    if (stream == nullptr) {
-        delete state;
+    return stream != nullptr ? font_open_stream(stream) : nullptr;
+}
+
+Stream* font_open_stream(Stream* stream) {
+    if (font_class_id == UNASSIGNED_CLASS) font_class_id = stream_new_class_id();
+    auto* state = new (std::nothrow) FontStreamState;
+    if (state == nullptr) {
+        stream_close(stream);
         return nullptr;
     }
     stream->class_data = state;

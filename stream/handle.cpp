@@ -1,5 +1,6 @@
 // The platform layer of the stream library: a read-only buffered handle on a POSIX file
-// descriptor. It is the only code of the library that talks to the operating system.
+// descriptor. It is the only code of the library that talks to the operating system, with the
+// mapped windows of file_window.cpp and the folder walk of open_path.cpp.
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -13,11 +14,28 @@
 
 namespace {
 
-bool attach_buffer(Handle* handle) {
-    if (handle->data == nullptr)
-        handle->data =
-            new (std::nothrow) unsigned char[1 + HANDLE_BUFFER_SIZE + HANDLE_BUFFER_SLACK]();
-    return handle->data != nullptr;
+constexpr size_t buffer_bytes = 1 + HANDLE_BUFFER_SIZE + HANDLE_BUFFER_SLACK;
+
+// A buffer set aside by the thread's last closed handle, so that opening file after file
+// allocates and zeroes none. One per thread: scans on different threads never share one.
+struct SpareBuffer {
+    unsigned char* data = nullptr;
+    ~SpareBuffer() { delete[] data; }
+};
+thread_local SpareBuffer spare_buffer;
+
+unsigned char* take_buffer() {
+    unsigned char* data = spare_buffer.data;
+    spare_buffer.data = nullptr;
+    if (data == nullptr) data = new (std::nothrow) unsigned char[buffer_bytes]();
+    return data;
+}
+
+void give_back_buffer(unsigned char* data) {
+    if (spare_buffer.data == nullptr)
+        spare_buffer.data = data;
+    else
+        delete[] data;
 }
 
 void note_position(Handle* handle) {
@@ -26,17 +44,25 @@ void note_position(Handle* handle) {
     handle->data_start = offset >= 0 ? offset : 0;
 }
 
-// Drops the buffered bytes; the descriptor's own position is then data_start.
+// Drops the buffered bytes; the next byte to read is then at data_start.
 void discard_buffer(Handle* handle) {
     handle->data_start += handle->end - 1;
     handle->pos = handle->end = 1;
     handle->altered = false;
 }
 
-ssize_t read_fd(int fd, void* into, size_t size) {
+// Reads from data_start on: at that offset for a positioned file, from the descriptor's own
+// position otherwise. Never past the known length, so a file that grows while it is read is
+// read to the length it had when it was opened.
+ssize_t read_at_start(Handle* handle, void* into, int64_t size) {
+    const int64_t known = handle_known_length(handle);
+    if (known >= 0) size = known - handle->data_start < size ? known - handle->data_start : size;
+    if (size <= 0) return 0;
+    const auto count = static_cast<size_t>(size > INT_MAX ? INT_MAX : size);
     ssize_t got;
     do {
-        got = read(fd, into, size);
+        got = handle->positioned ? pread(handle->fd, into, count, handle->data_start)
+                                 : read(handle->fd, into, count);
     } while (got < 0 && errno == EINTR);
     return got;
 }
@@ -44,7 +70,7 @@ ssize_t read_fd(int fd, void* into, size_t size) {
 // Reads into the caller's buffer, bypassing ours; only when ours is empty.
 int64_t read_direct(Handle* handle, unsigned char* into, int64_t size) {
     discard_buffer(handle);
-    ssize_t got = read_fd(handle->fd, into, static_cast<size_t>(size > INT_MAX ? INT_MAX : size));
+    ssize_t got = read_at_start(handle, into, size);
     if (got > 0)
         handle->data_start += got;
     else if (got == 0)
@@ -65,7 +91,7 @@ int64_t file_size(const Handle* handle) {
 bool handle_refill(Handle* handle) {
     if (handle->at_eof) return false;
     discard_buffer(handle);
-    ssize_t got = read_fd(handle->fd, handle->data + 1, HANDLE_BUFFER_SIZE);
+    ssize_t got = read_at_start(handle, handle->data + 1, HANDLE_BUFFER_SIZE);
     if (got > 0) {
         handle->end = 1 + static_cast<int32_t>(got);
         return true;
@@ -77,36 +103,47 @@ bool handle_refill(Handle* handle) {
     return false;
 }
 
+void handle_move_past_buffer(Handle* handle, int64_t offset) {
+    handle->data_start = offset;
+    handle->pos = handle->end = 1;
+    handle->altered = false;
+}
+
+// A file opened here is read at named offsets from 0 on: no seek to learn where it starts, and
+// its length, from the one status query that checks it, tells the last read that it was last.
 Handle* handle_open(const char* path) {
     if (path == nullptr) return nullptr;
-    Handle* handle = new (std::nothrow) Handle;
-    if (handle == nullptr || !attach_buffer(handle)) {
-        delete handle;
-        return nullptr;
-    }
     // Never waits: a FIFO or device put in the file's place opens at once and is refused by
     // what the descriptor turns out to be; a regular file that would block on read (a kernel
     // log) stays non-blocking, so such a read fails instead of waiting. A folder is not a file
     // to read, as on DOS.
-    handle->fd = open_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    int fd = open_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
     struct stat status;
-    if (handle->fd >= 0 && (fstat(handle->fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        close(handle->fd);
-        handle->fd = -1;
-    }
-    if (handle->fd < 0) {
-        delete[] handle->data;
-        delete handle;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
         return nullptr;
     }
-    note_position(handle);
+    Handle* handle = new (std::nothrow) Handle;
+    unsigned char* data = handle != nullptr ? take_buffer() : nullptr;
+    if (data == nullptr) {
+        delete handle;
+        close(fd);
+        return nullptr;
+    }
+    handle->fd = fd;
+    handle->data = data;
+    handle->seekable = true;
+    handle->positioned = true;
+    handle->size_at_open = status.st_size;
     return handle;
 }
 
 Handle* handle_stdin() {
     static Handle standard_input;
     if (standard_input.data == nullptr) {
-        if (!attach_buffer(&standard_input)) return nullptr;
+        standard_input.data = new (std::nothrow) unsigned char[buffer_bytes]();
+        if (standard_input.data == nullptr) return nullptr;
         standard_input.fd = STDIN_FILENO;
         standard_input.is_stdin = true;
         note_position(&standard_input);
@@ -202,8 +239,8 @@ int handle_seek(Handle* handle, int64_t offset, int whence) {
         base = 0;
     else if (whence == 1)
         base = handle->data_start + handle->pos - 1;
-    else if (whence == 2 && file_size(handle) >= 0)
-        base = file_size(handle);
+    else if (whence == 2 && handle_length(handle) >= 0)
+        base = handle_length(handle);
     else
         return -1;
     // An offset that no file could reach fails rather than overflow.
@@ -215,7 +252,7 @@ int handle_seek(Handle* handle, int64_t offset, int whence) {
         target <= handle->data_start + handle->end - 1) {
         handle->pos = 1 + static_cast<int32_t>(target - handle->data_start);
     } else {
-        if (lseek(handle->fd, target, SEEK_SET) < 0) return -1;
+        if (!handle->positioned && lseek(handle->fd, target, SEEK_SET) < 0) return -1;
         handle->data_start = target;
         handle->pos = handle->end = 1;
         handle->altered = false;
@@ -235,15 +272,17 @@ void handle_rewind(Handle* handle) {
     handle->failed = false;
 }
 
+// A positioned file keeps the length it had when it was opened, as its reads do.
 int64_t handle_length(const Handle* handle) {
-    return file_size(handle);
+    return handle->positioned ? handle->size_at_open : file_size(handle);
 }
 
 int handle_close(Handle* handle) {
     if (handle == nullptr) return -1;
     if (handle->is_stdin) return 0;
+    window_unmap(&handle->window);
     int result = close(handle->fd);
-    delete[] handle->data;
+    give_back_buffer(handle->data);
     delete handle;
     return result == 0 ? 0 : -1;
 }

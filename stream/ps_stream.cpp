@@ -43,6 +43,15 @@ bool line_begins(const void* line, int16_t size, const char* literal, int16_t li
            std::memcmp(line, literal, static_cast<size_t>(literal_size)) == 0;
 }
 
+// An exit-server job notices the first font or procedure set it carries in a line it delivers.
+void note_definition(PsStreamInfo* info, const void* line, int16_t size) {
+    if (info->kind != KindExitServer) return;
+    if (line_begins(line, size, "%%BeginFont:", 12))
+        info->kind = KindExitServerFont;
+    else if (line_begins(line, size, "%%BeginProcSet:", 15))
+        info->kind = KindExitServerProcSet;
+}
+
 // Classifies a freshly opened stream and gives it the class that fits its kind. A file whose
 // header cannot be read is a file that cannot be opened.
 Stream* classified_stream(Stream* stream, const char* path) {
@@ -55,6 +64,9 @@ Stream* classified_stream(Stream* stream, const char* path) {
     }
     if (kind == KindPackedFont) {
         drop_pushback();
+        // A file goes on as it is; standard input cannot be read as a font, which is opened by
+        // name.
+        if (!handle_is_stdin(stream->handle)) return font_open_stream(stream);
         stream_close(stream);
         return font_open(path);
     }
@@ -101,14 +113,25 @@ int16_t ps_read(void* buffer, int16_t size, int16_t count, Stream* stream) {
     } else {
         result = fetch_line(buffer, size, count, stream->handle);
     }
-    if (result <= 0) return result;
-    PsStreamInfo* info = info_of(stream);
-    if (info->kind == KindExitServer) {
-        if (line_begins(out, result, "%%BeginFont:", 12))
-            info->kind = KindExitServerFont;
-        else if (line_begins(out, result, "%%BeginProcSet:", 15))
-            info->kind = KindExitServerProcSet;
+    if (result > 0) note_definition(info_of(stream), out, result);
+    return result;
+}
+
+// Only a line that begins with '%' can be a font or procedure-set line, so the lines passed over
+// in bulk change no kind.
+int16_t ps_read_percent_line(void* buffer, int16_t count, Stream* stream, int64_t* skipped) {
+    *skipped = 0;
+    const auto* line = static_cast<const unsigned char*>(buffer);
+    while (stream == nullptr || stream->class_id != ps_class_id ||
+           (ps_class.pushback > 0 && ps_class.pushback_owner == stream)) {
+        const int16_t result = stream_read(buffer, 1, count, stream);
+        if (result <= 0 || line[0] == '%') return result;
+        *skipped += result;
     }
+    int64_t passed = 0;
+    const int16_t result = fetch_percent_line(buffer, count, stream->handle, &passed);
+    *skipped += passed;
+    if (result > 0) note_definition(info_of(stream), buffer, result);
     return result;
 }
 

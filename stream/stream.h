@@ -46,3 +46,9 @@ int16_t stream_close(Stream* stream);
 // Reads one line with its ending (CR, LF, CR LF or LF CR) into buffer, at most capacity
 // bytes, never zero-terminated. Returns the byte count, or -1 when nothing was read.
 int16_t fetch_line(void* buffer, int16_t size, int16_t capacity, Handle* handle);
+// Reads on to the next line that begins with '%', as successive fetch_line calls with this
+// capacity would give it (a piece of a longer line counts as a line), and stores it as they do.
+// The lines before it are passed over in bulk and only counted: *skipped is their byte count.
+// Returns the line's byte count, or -1 at the end of input, where *skipped counts the bytes
+// passed over to get there.
+int16_t fetch_percent_line(void* buffer, int16_t capacity, Handle* handle, int64_t* skipped);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Whole-run benchmarks of lumidex against reference tools on the same files, side by side:
-# the listing of a folder of 20,000 small files against grep -l -r '%%Title' (target at most
-# 3x), with the ratios to file and ls -l printed beside it; the 200 MB document against wc -l
-# (target at most 3x); peak memory of the listing for 2,000 and for 20,000 files (target: the
-# same). Generated files live in a temporary folder that is removed at the end.
+# Whole-run benchmarks of lumidex against reference tools on the same files, side by side (the
+# median of RUNS rounds, 9 unless set): the listing of a folder of 20,000 small files against
+# grep -l -r '%%Title' (target at most 0.8x, both on one thread), with the ratios to file and
+# ls -l printed beside it; the 200 MB document against wc -l (target at most 0.7x: lumidex reads
+# a large file through mapped windows); peak memory of the listing for 2,000 and for 20,000 files
+# (target: the same), and of the document. Generated files live in a temporary folder that is
+# removed at the end.
 # usage: bench/lumidex/run.sh [LUMIDEX]   (default: build/default/lumidex/lumidex)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,22 +22,27 @@ python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
 source "$root/bench/tools/timing.sh"
 # Median seconds of each command, in the order given, run side by side after one warm-up round.
 means() {
-    medians 1 "$@" && medians "${RUNS:-3}" "$@" && echo "${BENCH_MEDIANS[*]}"
+    medians 1 "$@" && medians "${RUNS:-9}" "$@" && echo "${BENCH_MEDIANS[*]}"
 }
 ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+# The ratio of two times against its target, with ok or MISSED.
+against() {
+    python3 -c "import sys; r = float(sys.argv[1]) / float(sys.argv[2]); t = float(sys.argv[3]);
+print('%.2f  (target: at most %s)  %s' % (r, sys.argv[3], 'ok' if r <= t else 'MISSED'))" "$@"
+}
 
 cd "$work"
 read -r t_lumidex t_grep t_file t_ls < <(means \
     "$lumidex files20k" "grep -l -r '%%Title' files20k" "file files20k/*" "ls -l files20k")
 printf 'folder of 20,000 files: lumidex %.3f s, grep -l -r %.3f s, file %.3f s, ls -l %.3f s\n' \
     "$t_lumidex" "$t_grep" "$t_file" "$t_ls"
-echo "  lumidex / grep -l -r: $(ratio "$t_lumidex" "$t_grep")  (target: at most 3)"
+echo "  lumidex / grep -l -r: $(against "$t_lumidex" "$t_grep" 0.8)"
 echo "  lumidex / file:       $(ratio "$t_lumidex" "$t_file")  (shown beside it)"
 echo "  lumidex / ls -l:      $(ratio "$t_lumidex" "$t_ls")  (shown beside it)"
 
 read -r t_big t_wc < <(means "$lumidex big.ps" "wc -l big.ps")
 printf '200 MB document: lumidex %.3f s, wc -l %.3f s\n' "$t_big" "$t_wc"
-echo "  lumidex / wc -l:      $(ratio "$t_big" "$t_wc")  (target: at most 3)"
+echo "  lumidex / wc -l:      $(against "$t_big" "$t_wc" 0.7)"
 
 peak() { /usr/bin/time -f %M "$lumidex" "$1" 2>&1 >/dev/null | tail -n 1; }
 m_small=$(peak files2k)
@@ -43,3 +50,4 @@ m_large=$(peak files20k)
 echo "peak memory: 2,000 files ${m_small} KB, 20,000 files ${m_large} KB"
 echo "  20,000 / 2,000:       $(ratio "$m_large" "$m_small")  (target: the same, 1.00;" \
     "the folder search holds its sorted names, about 15 bytes a file)"
+echo "peak memory: 200 MB document $(peak big.ps) KB"

@@ -54,18 +54,12 @@ DIR* OpenFolder(const std::string& folder) {
     return dir;
 }
 
-bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord* record) {
-    ClearSearch(record);
-    PathParts parts = SplitPath(pattern);
-    std::string mask = parts.name + parts.extension;
-    std::string folder = parts.drive + parts.directory;
-    // A drive letter without a directory means nothing here: there are no drives.
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') return false;
-    if (folder.empty()) folder = ".";
-
-    std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder));
+// Reads the folder once and adds the names that keep takes (hidden names never) to the record.
+// A folder that does not exist holds no match; one that cannot be read says why in the record.
+template <typename Keep>
+bool CollectFolder(const std::string& folder, SearchRecord* record, Keep keep) {
+    std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder.empty() ? "." : folder));
     if (!dir) {
-        // A folder that does not exist holds no match; one that cannot be read says why.
         if (errno != ENOENT && errno != ENOTDIR) FailSearch(record, std::strerror(errno));
         return false;
     }
@@ -73,15 +67,27 @@ bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord*
         errno = 0;
         const dirent* entry = readdir(dir.get());
         if (entry == nullptr) break;
-        if (entry->d_name[0] == '.') continue;
-        if (!MatchesWildcard(mask, entry->d_name)) continue;
-        if (!IsRegularFile(dir.get(), entry)) continue;
-        AddSearchMatch(record, entry->d_name);
+        if (entry->d_name[0] != '.' && keep(dir.get(), entry))
+            AddSearchMatch(record, entry->d_name);
     }
     if (errno != 0) {
         FailSearch(record, std::strerror(errno));
         return false;
     }
+    return true;
+}
+
+bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord* record) {
+    ClearSearch(record);
+    PathParts parts = SplitPath(pattern);
+    std::string mask = parts.name + parts.extension;
+    std::string folder = parts.drive + parts.directory;
+    // A drive letter without a directory means nothing here: there are no drives.
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') return false;
+    const auto matching_file = [&mask](DIR* dir, const dirent* entry) {
+        return MatchesWildcard(mask, entry->d_name) && IsRegularFile(dir, entry);
+    };
+    if (!CollectFolder(folder, record, matching_file)) return false;
     SortSearchMatches(record);
     return StartSearch(record);
 }
@@ -97,22 +103,7 @@ bool IsRealFolder(DIR* dir, const dirent* entry) {
 
 bool PosixFindFolders(const FileSystem*, const std::string& folder, SearchRecord* record) {
     ClearSearch(record);
-    std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder.empty() ? "." : folder));
-    if (!dir) {
-        if (errno != ENOENT && errno != ENOTDIR) FailSearch(record, std::strerror(errno));
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir.get());
-        if (entry == nullptr) break;
-        if (entry->d_name[0] == '.' || !IsRealFolder(dir.get(), entry)) continue;
-        AddSearchMatch(record, entry->d_name);
-    }
-    if (errno != 0) {
-        FailSearch(record, std::strerror(errno));
-        return false;
-    }
+    if (!CollectFolder(folder, record, IsRealFolder)) return false;
     return StartSearch(record);
 }
 

@@ -39,35 +39,31 @@ TEST(Faults, ExistingTemporaryFileIsNeverReplaced) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), saved);
 }
 
+// A write failing part way, under a file-size limit, keeps the input under the temporary name:
+// with the signal ignored by the caller, and with it as the shell leaves it (the write error,
+// not death by SIGXFSZ).
 TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
-    TempFolder dir{"dotwell"};
-    const std::string input = big_document(3000); // about 150 KB
-    dir.Write("a.ps", input);
-    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-t"}, [] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {40000, 40000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
-                     "are kept in $DOTWELL.$$$\n");
-    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input);
-}
-
-// The same limit with the signal as the shell leaves it: the write error, not death by SIGXFSZ.
-TEST(Faults, FileSizeLimitIsAWriteErrorAndNoSignal) {
-    TempFolder dir{"dotwell"};
-    const std::string input = big_document(3000);
-    dir.Write("a.ps", input);
-    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] {
-        signal(SIGXFSZ, SIG_DFL);
-        struct rlimit limit = {40000, 40000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of a.ps "
-                     "are kept in $DOTWELL.$$$\n");
-    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input);
+    struct Case {
+        const char* name;
+        void (*disposition)(int);
+        std::vector<std::string> args;
+    };
+    for (const Case& c : {Case{"signal ignored", SIG_IGN, {"-f", "a.ps", "-t"}},
+                          Case{"signal as the shell leaves it", SIG_DFL, {"-f", "a.ps"}}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir{"dotwell"};
+        const std::string input = big_document(3000); // about 150 KB
+        dir.Write("a.ps", input);
+        auto r = dotwell_test::run_dotwell(dir.path, c.args, [&c] {
+            signal(SIGXFSZ, c.disposition);
+            struct rlimit limit = {40000, 40000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of "
+                         "a.ps are kept in $DOTWELL.$$$\n");
+        EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input);
+    }
 }
 
 // Where a run is killed: right after the rename, before the new file exists, or once the copy is

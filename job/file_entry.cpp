@@ -10,7 +10,9 @@
 
 namespace {
 
-uint16_t fileIdCounter = 0; // ids run 1, 2, 3 ... over the whole run, not per job
+// Ids run 1, 2, 3 ... over the whole run, not per job. Each thread counts on its own; a thread
+// that scans ahead is told where the run's count stands at its file, so ids follow name order.
+thread_local uint16_t fileIdCounter = 0;
 
 } // namespace
 
@@ -26,6 +28,14 @@ FileEntry* NewFileEntry(const char* path, Stream* stream) {
     entry->name = CopyRecordString(path);
     entry->stream = stream;
     return entry;
+}
+
+uint16_t LastFileId() {
+    return fileIdCounter;
+}
+
+void SetLastFileId(uint16_t id) {
+    fileIdCounter = id;
 }
 
 // The caller has already taken the entry out of its list.

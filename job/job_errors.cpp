@@ -6,7 +6,7 @@
 
 namespace {
 
-ErrorCode lastError = NoError;
+thread_local ErrorCode lastError = NoError; // each thread its own, as each scan runs on one thread
 
 // Indexed by the negated code.
 constexpr std::array<const char*, 11> errorNames = {

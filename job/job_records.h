@@ -85,6 +85,9 @@ CommentRecord* NewCommentRecord(const char* text, int16_t length); // copies tex
 int16_t FreeCommentRecord(CommentRecord* record);                  // -1 for NULL, else 0
 FileEntry* NewFileEntry(const char* path, Stream* stream);         // takes the next file id
 int16_t DestroyFileEntry(FileEntry* entry); // frees names, closes the stream; -1 for NULL
+// The id given last on this thread, and where the next entry made on it counts on from.
+uint16_t LastFileId();
+void SetLastFileId(uint16_t id);
 // Makes the entry for one more file of the job, but puts it in no list. NULL with the reason
 // as last error (NoError for a duplicate of a finished file, whose size then counts again).
 FileEntry* AddFileToJob(Job* job, const char* path);

@@ -3,9 +3,11 @@
 // sizes, comment lines and warnings. Only a line that begins with '%' can be a comment, so the
 // lines of a file are read in bulk and only those are looked at; the reading of one line at a
 // time stays as the reference that the tests hold the bulk reading to.
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
 
 #include "job/job_errors.h"
 #include "job/record_memory.h"
@@ -19,16 +21,42 @@
 namespace {
 
 constexpr int16_t lineCapacity = 256;
-char lineBuffer[lineCapacity]; // every read, line or block, lands here
+thread_local char lineBuffer[lineCapacity]; // every read, line or block, lands here
 
 enum class FileState { Reading, Done, Failed };
+
+// Where a scan's words go: to a stream as they come, or into a text that is printed later.
+struct Voice {
+    FILE* file;
+    std::string* held;
+};
+
+[[gnu::format(printf, 2, 3)]] void Say(const Voice& voice, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    if (voice.held == nullptr) {
+        std::vfprintf(voice.file, format, args);
+    } else {
+        std::va_list again;
+        va_copy(again, args);
+        const int n = std::vsnprintf(nullptr, 0, format, args);
+        if (n > 0) {
+            const size_t at = voice.held->size();
+            voice.held->resize(at + static_cast<size_t>(n) + 1);
+            std::vsnprintf(voice.held->data() + at, static_cast<size_t>(n) + 1, format, again);
+            voice.held->pop_back(); // the NUL
+        }
+        va_end(again);
+    }
+    va_end(args);
+}
 
 struct Scan {
     Job* job;
     FileEntry* entry;
     JobSettings settings;
-    FILE* out;
-    FILE* err;
+    Voice out;
+    Voice err;
     bool inBulk; // false: every line is read and tokenised, the reference
 };
 
@@ -55,7 +83,7 @@ void CountWarning(FileEntry* entry, CommentRecord* record) {
 
 void Warn(const Scan& scan, CommentRecord* record, const char* message) {
     CountWarning(scan.entry, record);
-    if (scan.settings.showWarnings != 0) std::fputs(message, scan.out);
+    if (scan.settings.showWarnings != 0) Say(scan.out, "%s", message);
 }
 
 // Skipped preview lines are read but not tokenised; their bytes count for the file but are
@@ -90,7 +118,7 @@ KeywordCode CodeOfKeyword(const Scan& scan, const char* keyword) {
     scan.entry->lastCode = NoKeyword;
     CountWarning(scan.entry, nullptr);
     if (scan.settings.showWarnings != 0)
-        std::fprintf(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
+        Say(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
     return NoKeyword;
 }
 
@@ -123,10 +151,10 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         return false;
     case KeywordBeginObject:
         if (scan.settings.showWarnings != 0) {
-            std::fputs("BeginObject:", scan.out);
+            Say(scan.out, "BeginObject:");
             for (int16_t i = 1; GetToken(&tokenBuffer, i) != nullptr; ++i)
-                std::fprintf(scan.out, " %s", GetToken(&tokenBuffer, i));
-            std::fputs("\n", scan.out);
+                Say(scan.out, " %s", GetToken(&tokenBuffer, i));
+            Say(scan.out, "\n");
         }
         return false;
     default:
@@ -165,8 +193,7 @@ FileState ScanLine(const Scan& scan, int16_t n) {
         } else if (code > NoKeyword && KeepsRecord(scan, code)) {
             record = NewCommentRecord(lineBuffer, n);
             if (record == nullptr) {
-                std::fprintf(scan.err, "%s; Creating Comment Record\n",
-                             JobErrorName(TakeJobError()));
+                Say(scan.err, "%s; Creating Comment Record\n", JobErrorName(TakeJobError()));
                 return FileState::Failed;
             }
             record->fileId = entry->id;
@@ -180,8 +207,8 @@ FileState ScanLine(const Scan& scan, int16_t n) {
         if (code >= FirstExtensionCode) {
             CountWarning(entry, record);
             if (scan.settings.showWarnings != 0)
-                std::fprintf(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
-                             GetToken(&tokenBuffer, 0));
+                Say(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
+                    GetToken(&tokenBuffer, 0));
         }
     }
     entry->countedSize = AddSize(entry->countedSize, n);
@@ -263,11 +290,11 @@ void FinishFile(Job* job) {
 }
 
 // Reads the job's files in turn, each to its end, in bulk or one line at a time.
-Job* ScanJobReading(const char* path, const JobSettings& settings, FILE* out, FILE* err,
-                    bool inBulk) {
+Job* ScanJobReading(const char* path, const JobSettings& settings, const Voice& out,
+                    const Voice& err, bool inBulk) {
     Job* job = OpenJob(path, settings);
     if (job == nullptr) {
-        std::fprintf(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
+        Say(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
@@ -285,11 +312,17 @@ Job* ScanJobReading(const char* path, const JobSettings& settings, FILE* out, FI
 } // namespace
 
 Job* ScanJobTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
-    return ScanJobReading(path, settings, out, err, true);
+    return ScanJobReading(path, settings, {out, nullptr}, {err, nullptr}, true);
 }
 
 Job* ScanJobLineByLineTo(const char* path, const JobSettings& settings, FILE* out, FILE* err) {
-    return ScanJobReading(path, settings, out, err, false);
+    return ScanJobReading(path, settings, {out, nullptr}, {err, nullptr}, false);
+}
+
+HeldScan ScanJobHeld(const char* path, const JobSettings& settings) {
+    HeldScan scan;
+    scan.job = ScanJobReading(path, settings, {nullptr, &scan.out}, {nullptr, &scan.err}, true);
+    return scan;
 }
 
 Job* ScanJobTo(const char* path, FILE* out, FILE* err) {

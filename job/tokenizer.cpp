@@ -5,7 +5,7 @@
 
 #include "job/tokenizer.h"
 
-TokenBuffer tokenBuffer;
+thread_local TokenBuffer tokenBuffer;
 
 namespace {
 

@@ -11,7 +11,7 @@ struct TokenBuffer {
     char restOfLine[256]; // the line from its first argument to the line end, NUL-terminated
 };
 
-extern TokenBuffer tokenBuffer; // the one buffer shared by the scanner and the printing
+extern thread_local TokenBuffer tokenBuffer; // the scanner's, one for each thread
 
 // Splits a comment line (length bytes, ending included, not NUL-terminated) into its keyword
 // and arguments. Returns the keyword, or NULL when the line is no comment.

@@ -35,6 +35,7 @@ struct FileSystem {
     // For the scripting modes; a file system without them has no subfolders and no lengths.
     FindFoldersFn find_folders = nullptr;
     FileLengthFn file_length = nullptr;
+    int scan_workers = 1; // how many threads a listing may scan files on
 };
 
 // For the find_first implementations, which fill a record with these.

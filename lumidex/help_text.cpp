@@ -28,9 +28,13 @@ const char* const helpText = "\n"
 
 } // namespace
 
+std::string UsageText() {
+    return std::string("\n\tusage: lumidex <filename>|<dirname>\n") + helpText;
+}
+
 void PrintUsage(FILE* out) {
-    std::fputs("\n\tusage: lumidex <filename>|<dirname>\n", out);
-    std::fprintf(out, "%s", helpText);
+    const std::string text = UsageText();
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void PrintBanner(FILE* out) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 extern const char* const lumidexVersion;
 
@@ -9,6 +10,7 @@ extern const char* const lumidexVersion;
 void PrintBanner(FILE* out);
 // The usage line, then the help text.
 void PrintUsage(FILE* out);
+std::string UsageText();
 // What --help adds after them: the scripting modes, with output of each.
 void PrintScriptHelp(FILE* out);
 // The banner, the usage line, the help text and the scripting modes, as --help prints them.

@@ -10,7 +10,14 @@
 
 namespace {
 
-void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
+// Appends the text as printf's "%-W.Ws" would print it: cut to width bytes, then padded.
+void AppendField(std::string* text, const char* value, size_t width) {
+    const size_t length = strnlen(value, width);
+    text->append(value, length);
+    text->append(width - length, ' ');
+}
+
+void AppendDescription(std::string* text, const FileEntry* entry, const Job* job, bool mask) {
     const KindDisplay& display = DisplayOfKind(entry->kind);
     std::string shown;
     TokenBuffer tokens;
@@ -25,34 +32,53 @@ void PrintDescription(FILE* out, const FileEntry* entry, const Job* job, bool ma
         value = entry->fontName;
         break;
     case ListedDescription::JobNumber:
-        if (const char* number = FindCommentValue(job, display.describedBy, entry, &tokens).rest)
-            std::fprintf(out, "  Job Number %-9.9s", Displayed(number, mask, shown));
+        if (const char* number = FindCommentValue(job, display.describedBy, entry, &tokens).rest) {
+            text->append("  Job Number ");
+            AppendField(text, Displayed(number, mask, shown), 9);
+        }
         return;
     }
-    if (value != nullptr) std::fprintf(out, "  %-41.41s", Displayed(value, mask, shown));
+    if (value != nullptr) {
+        text->append("  ");
+        AppendField(text, Displayed(value, mask, shown), 41);
+    }
 }
 
 } // namespace
 
-int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
-    if (entry == nullptr) return -1;
-    std::fprintf(out, "%s ", DisplayOfKind(entry->kind).flags);
-    if (entry->major >= 1 && entry->minor >= 0)
-        std::fprintf(out, "%d.%d", entry->major, entry->minor);
-    else
-        std::fputs("?.?", out);
-    std::fprintf(out, " %8" PRId64, entry->countedSize);
+void AppendListingLine(std::string* text, const FileEntry* entry, const Job* job, bool mask) {
+    char number[32];
+    text->append(DisplayOfKind(entry->kind).flags);
+    text->push_back(' ');
+    if (entry->major >= 1 && entry->minor >= 0) {
+        std::snprintf(number, sizeof number, "%d.%d", entry->major, entry->minor);
+        text->append(number);
+    } else {
+        text->append("?.?");
+    }
+    std::snprintf(number, sizeof number, " %8" PRId64, entry->countedSize);
+    text->append(number);
     // The marker column: the job library counts no second kind of problem, so no file is
     // marked with "@ ".
-    std::fputs("  ", out);
+    text->append("  ");
     if (entry->name == nullptr) {
-        std::fputs("Unknown", out);
+        text->append("Unknown");
     } else {
         std::string shown;
-        std::fprintf(out, "%12s", Displayed(BaseName(entry->name).data(), mask, shown));
+        const char* name = Displayed(BaseName(entry->name).data(), mask, shown);
+        const size_t length = std::strlen(name);
+        if (length < 12) text->append(12 - length, ' ');
+        text->append(name, length);
     }
-    PrintDescription(out, entry, job, mask);
-    std::fputs("\n", out);
+    AppendDescription(text, entry, job, mask);
+    text->push_back('\n');
+}
+
+int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bool mask) {
+    if (entry == nullptr) return -1;
+    std::string text;
+    AppendListingLine(&text, entry, job, mask);
+    std::fwrite(text.data(), 1, text.size(), out);
     return 0;
 }
 

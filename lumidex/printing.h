@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "job/job_records.h"
 
@@ -13,6 +14,8 @@ const CommentRecord* FindCommentRecord(const Job* job, KeywordCode code, const F
 // Prints one listing line; -1, printing nothing, for a null entry, else 0. With mask, control
 // bytes of the name and the description show as "?" (for a terminal).
 int16_t PrintListingLineTo(FILE* out, const FileEntry* entry, const Job* job, bool mask = false);
+// The same line appended to text; the entry must not be null.
+void AppendListingLine(std::string* text, const FileEntry* entry, const Job* job, bool mask);
 // The same as a ListForEach callback: the element is a FileEntry, the argument its Job.
 int16_t PrintListingLine(ListNode* entry, void* job);
 

@@ -6,6 +6,7 @@
 #include "lumidex/help_text.h"
 #include "lumidex/paths.h"
 #include "lumidex/printing.h"
+#include "lumidex/scan_ahead.h"
 #include "lumidex/script_modes.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
@@ -18,32 +19,30 @@ void ReportScanFailure(const std::string& path, FILE* out, bool mask) {
     PrintUsage(out);
 }
 
-struct LineContext {
-    FILE* out;
-    const Job* job;
-    bool mask;
-};
-
-int16_t PrintLineOfJob(ListNode* entry, void* context) {
-    auto* line = static_cast<LineContext*>(context);
-    return PrintListingLineTo(line->out, static_cast<const FileEntry*>(entry), line->job,
-                              line->mask);
-}
-
 } // namespace
 
-int16_t ListOneFile(const std::string& path, void* context) {
-    auto* session = static_cast<ListingSession*>(context);
-    Job* job = ScanJobTo(path.c_str(), session->settings, session->out, session->err);
-    if (job == nullptr) {
-        ReportScanFailure(path, session->out, session->mask);
+int16_t RenderListedFile(const std::string& path, HeldScan* scan, const void* mask) {
+    const bool masked = *static_cast<const bool*>(mask);
+    if (scan->job == nullptr) {
+        std::string shown;
+        scan->out += "Error Accessing \"";
+        scan->out += Displayed(path.c_str(), masked, shown);
+        scan->out += "\"\n";
+        scan->out += UsageText();
         return -1;
     }
-    ++session->filesListed;
-    LineContext line = {session->out, job, session->mask};
-    ListForEach(&job->finishedFiles, PrintLineOfJob, &line);
-    DestroyJob(job);
+    const OrderedList* files = &scan->job->finishedFiles;
+    for (const ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node))
+        AppendListingLine(&scan->out, static_cast<const FileEntry*>(node), scan->job, masked);
     return 0;
+}
+
+int16_t DeliverListedFile(const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+    auto* session = static_cast<ListingSession*>(context);
+    std::fwrite(scan->out.data(), 1, scan->out.size(), session->out);
+    std::fwrite(scan->err.data(), 1, scan->err.size(), session->err);
+    if (rendered == 0) ++session->filesListed;
+    return rendered;
 }
 
 int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
@@ -104,7 +103,9 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     std::fprintf(out, "\nDirectory Of %s\n\n", Displayed(working_path.c_str(), terminal, shown));
     ListingSession session = {settings, out, err, 0, terminal};
     std::string failure;
-    WalkDirectory(working_path, ListOneFile, &session, fs, &failure);
+    const std::vector<std::string> paths = WalkPaths(working_path, fs, &failure);
+    const ScanSteps steps = {RenderListedFile, &session.mask, DeliverListedFile, &session};
+    ScanInOrder(paths, settings, fs.scan_workers, steps);
     if (!failure.empty())
         std::fprintf(out, "Cannot read the directory %s\n",
                      Displayed(failure.c_str(), terminal, shown));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "job/job_settings.h"
+#include "job/scanner.h"
 #include "lumidex/file_system.h"
 
 // One listing run: how it scans, where it prints and how many files it has listed.
@@ -19,8 +20,12 @@ struct ListingSession {
     bool mask = false; // control bytes of names and titles show as "?" (for a terminal)
 };
 
-// The walker's callback: scans and lists one file; -1 ends the walk. context is a ListingSession.
-int16_t ListOneFile(const std::string& path, void* context);
+// The steps of a listing's scan (see scan_ahead.h): each file renders as what its scan said,
+// then its line, or the error lines when it could not be scanned, which end the listing (-1).
+// The delivery prints and counts; its context is a ListingSession, the render's a bool: the
+// mask.
+int16_t RenderListedFile(const std::string& path, HeldScan* scan, const void* mask);
+int16_t DeliverListedFile(const std::string& path, HeldScan* scan, int16_t rendered, void* session);
 // Scans and reports one file; -1 when it could not be scanned.
 int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
                       bool mask = false);

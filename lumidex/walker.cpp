@@ -29,11 +29,10 @@ SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
     return {pattern, JoinPath(parts.drive, parts.directory, fs.separator)};
 }
 
-int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
-                      const FileSystem& fs, std::string* failure) {
+std::vector<std::string> WalkPaths(std::string_view pattern, const FileSystem& fs,
+                                   std::string* failure) {
     SearchPlan plan = PlanSearch(pattern, fs);
     SearchRecord search;
-    std::string path;
     bool found = fs.find_first(&fs, plan.pattern, &search);
     if (failure != nullptr) {
         failure->clear();
@@ -41,9 +40,17 @@ int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* con
             *failure =
                 (plan.prefix.empty() ? std::string(".") : plan.prefix) + ": " + search.failure;
     }
-    for (; found; found = FindNext(&search)) {
-        path = plan.prefix + search.found;
-        int16_t result = callback(path, context);
+    std::vector<std::string> paths;
+    paths.reserve(search.starts.size());
+    for (; found; found = FindNext(&search))
+        paths.push_back(plan.prefix + search.found);
+    return paths;
+}
+
+int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
+                      const FileSystem& fs, std::string* failure) {
+    for (const std::string& path : WalkPaths(pattern, fs, failure)) {
+        const int16_t result = callback(path, context);
         if (result != 0) return result;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lumidex/file_system.h"
 
@@ -23,3 +24,7 @@ using WalkCallback = int16_t (*)(const std::string& path, void* context);
 // and the reason, as "FOLDER: REASON"; otherwise it is left empty.
 int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
                       const FileSystem& fs, std::string* failure = nullptr);
+// The paths the walk hands over, in its order, all at once: for scanning them ahead. failure as
+// for WalkDirectory.
+std::vector<std::string> WalkPaths(std::string_view pattern, const FileSystem& fs,
+                                   std::string* failure = nullptr);

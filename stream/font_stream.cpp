@@ -7,7 +7,7 @@
 #include "stream/font_state.h"
 #include "stream/scan_version.h"
 
-int32_t font_class_id = UNASSIGNED_CLASS;
+std::atomic<int32_t> font_class_id{UNASSIGNED_CLASS};
 
 namespace {
 
@@ -33,14 +33,14 @@ FontStreamState* own_state(Stream* stream) {
 
 Stream* font_open(const char* path) {
     if (path == nullptr) return nullptr;
-    if (font_class_id == UNASSIGNED_CLASS) font_class_id = stream_new_class_id();
+    stream_class_id(&font_class_id);
     if (!path_names_file(path)) return nullptr;
     Stream* stream = stream_open(path, "rb");
     return stream != nullptr ? font_open_stream(stream) : nullptr;
 }
 
 Stream* font_open_stream(Stream* stream) {
-    if (font_class_id == UNASSIGNED_CLASS) font_class_id = stream_new_class_id();
+    stream_class_id(&font_class_id);
     auto* state = new (std::nothrow) FontStreamState;
     if (state == nullptr) {
         stream_close(stream);

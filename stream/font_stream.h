@@ -7,7 +7,7 @@
 #include "stream/file_kind.h"
 #include "stream/stream.h"
 
-extern int32_t font_class_id;
+extern std::atomic<int32_t> font_class_id;
 
 Stream* font_open(const char* path);
 // The same over a plain stream already open on the file, which it takes over: the PostScript

@@ -24,8 +24,8 @@ struct PsClassState {
     bool read_failed = false; // the header could not be read (a read that would block, say)
 };
 
-extern PsClassState ps_class;
-extern int32_t ps_class_id;
+extern thread_local PsClassState ps_class;
+extern std::atomic<int32_t> ps_class_id;
 
 // Classifies a header line of size bytes (size may be -1 for an empty file), storing the
 // version it carries; major and minor are -1 when there is none.

@@ -6,8 +6,8 @@
 #include "stream/font_stream.h"
 #include "stream/ps_class.h"
 
-PsClassState ps_class;
-int32_t ps_class_id = UNASSIGNED_CLASS;
+thread_local PsClassState ps_class; // a classification and its reading stay on one thread
+std::atomic<int32_t> ps_class_id{UNASSIGNED_CLASS};
 
 namespace {
 
@@ -77,8 +77,7 @@ Stream* classified_stream(Stream* stream, const char* path) {
         return nullptr;
     }
     stream->class_data = info;
-    if (ps_class_id == UNASSIGNED_CLASS) ps_class_id = stream_new_class_id();
-    stream->class_id = ps_class_id;
+    stream->class_id = stream_class_id(&ps_class_id);
     stream->read = ps_read;
     stream->close = ps_close;
     return stream;

@@ -6,11 +6,19 @@
 #include "stream/stream.h"
 
 namespace {
-int32_t last_class_id = 0;
+std::atomic<int32_t> last_class_id{0};
 } // namespace
 
 int32_t stream_new_class_id() {
     return ++last_class_id;
+}
+
+int32_t stream_class_id(std::atomic<int32_t>* slot) {
+    int32_t id = slot->load(std::memory_order_acquire);
+    if (id != UNASSIGNED_CLASS) return id;
+    const int32_t fresh = stream_new_class_id();
+    // A thread that lost the race takes the winner's id; its own is never used.
+    return slot->compare_exchange_strong(id, fresh, std::memory_order_acq_rel) ? fresh : id;
 }
 
 Stream* stream_create() {

@@ -3,6 +3,7 @@
 // reader. Nothing here prints.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "stream/handle.h"
@@ -31,6 +32,8 @@ constexpr int32_t NO_CLASS = -2;
 constexpr int32_t UNASSIGNED_CLASS = -1;
 
 int32_t stream_new_class_id();
+// Gives the class its id on first use; any thread may ask, and a class gets one id only.
+int32_t stream_class_id(std::atomic<int32_t>* slot);
 Stream* stream_create();
 Stream* stream_open(const char* path, const char* mode);
 

@@ -1,0 +1,36 @@
+// Scanning the files of a listing ahead on worker threads: each file's scan is handed over in
+// the order of the list, as one thread scanning them in turn would hand it over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "job/scanner.h"
+
+// Turns a file's scan into what it prints, appended to scan->out and scan->err. It runs on the
+// thread that scanned the file, so it may read only its arguments; the job is freed after it.
+// A non-zero result ends the run after this file.
+using RenderFn = int16_t (*)(const std::string& path, HeldScan* scan, const void* context);
+// Takes a rendered file in list order, on the calling thread: scan->job is null by then.
+// rendered is what the render gave; a non-zero result ends the run.
+using DeliverFn = int16_t (*)(const std::string& path, HeldScan* scan, int16_t rendered,
+                              void* context);
+
+struct ScanSteps {
+    RenderFn render;
+    const void* renderContext;
+    DeliverFn deliver;
+    void* deliverContext;
+};
+
+// Scans the files on up to workers threads (1 or less: in this thread alone), rendering each
+// where it was scanned, and delivers them in turn. Files after a stop may have been scanned;
+// they are freed unseen. File ids are given in list order, as a scan in turn gives them, for
+// jobs of one file each. Returns the first non-zero result of a delivery, or 0.
+int16_t ScanInOrder(const std::vector<std::string>& paths, const JobSettings& settings, int workers,
+                    const ScanSteps& steps);
+
+// How many threads a listing scans with: the count asked for (a variable's text, may be null)
+// when it is a number from 1 to 64, else up to 8, fewer on a machine with fewer processors.
+int ScanWorkerCount(const char* asked, unsigned processors);

@@ -1,0 +1,128 @@
+// Scanning a listing's files ahead on worker threads: the listing is byte for byte the one a
+// single thread prints, a file that cannot be scanned still ends it at that file, and file ids
+// follow the order of the list.
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "job/job_settings.h"
+#include "lumidex/file_system.h"
+#include "lumidex/program.h"
+#include "lumidex/scan_ahead.h"
+#include "support/captured_output.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Several hundred files of every sample's kind, so that workers run a whole ring ahead.
+void FillWithSamples(const TempFolder& temp, int copies) {
+    int n = 0;
+    for (const auto& sample : fs::directory_iterator(SAMPLES_DIR)) {
+        const std::string bytes = ReadWholeFile(sample.path().string());
+        for (int i = 0; i < copies; ++i)
+            temp.Write("f" + std::to_string(n++) + "-" + sample.path().filename().string(), bytes);
+    }
+}
+
+std::string ListWith(FileSystem system, int workers, const std::string& folder) {
+    system.scan_workers = workers;
+    return Printed([&](FILE* out) { RunLumidex({folder}, system, out, stderr); });
+}
+
+// The real search, with one more name that no file on disk has: it cannot be opened.
+bool FindWithPhantom(const FileSystem*, const std::string& pattern, SearchRecord* record) {
+    const FileSystem& posix = PosixFileSystem();
+    posix.find_first(&posix, pattern, record);
+    AddSearchMatch(record, "f200-phantom.ps");
+    SortSearchMatches(record);
+    return StartSearch(record);
+}
+
+TEST(ScanAhead, ListingIsTheOneThreadListingWhateverTheWorkers) {
+    TempFolder temp("ahead");
+    FillWithSamples(temp, 40);
+    const std::string alone = ListWith(PosixFileSystem(), 1, temp.path.string());
+    ASSERT_NE(alone.find("File(s)."), std::string::npos);
+    for (int workers : {2, 3, 8, 64}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(ListWith(PosixFileSystem(), workers, temp.path.string()), alone);
+    }
+}
+
+TEST(ScanAhead, UnscannableFileEndsTheListingThere) {
+    TempFolder temp("ahead");
+    FillWithSamples(temp, 40);
+    FileSystem phantom = PosixFileSystem();
+    phantom.find_first = FindWithPhantom;
+    const std::string alone = ListWith(phantom, 1, temp.path.string());
+    const std::string failure = "FileOpenFailure; Opening New Job.\nError Accessing \"" +
+                                temp.PathOf("f200-phantom.ps") + "\"\n";
+    const size_t at = alone.find(failure);
+    ASSERT_NE(at, std::string::npos) << alone;
+    EXPECT_EQ(alone.find("f201-"), std::string::npos); // nothing after the failure
+    for (int workers : {2, 8}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(ListWith(phantom, workers, temp.path.string()), alone);
+    }
+}
+
+struct Seen {
+    std::vector<std::string> texts;
+    size_t stopAt = SIZE_MAX;
+};
+
+int16_t RenderId(const std::string&, HeldScan* scan, const void*) {
+    const auto* entry = static_cast<const FileEntry*>(ListNth(&scan->job->finishedFiles, 0));
+    scan->out = std::to_string(entry->id);
+    return 0;
+}
+
+int16_t Collect(const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+    auto* seen = static_cast<Seen*>(context);
+    EXPECT_EQ(scan->job, nullptr); // freed where it was rendered
+    seen->texts.push_back(scan->out);
+    return seen->texts.size() == seen->stopAt + 1 ? -7 : rendered;
+}
+
+TEST(ScanAhead, FileIdsFollowTheListAndAStopEndsTheDeliveries) {
+    TempFolder temp("ahead");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 500; ++i)
+        paths.push_back(temp.Write("p" + std::to_string(i), "%!PS-Adobe-3.0\n%%Title: T\n"));
+    const JobSettings settings = CurrentJobSettings();
+    for (int workers : {1, 8}) {
+        SCOPED_TRACE(workers);
+        const uint16_t before = LastFileId();
+        Seen seen;
+        EXPECT_EQ(ScanInOrder(paths, settings, workers, {RenderId, nullptr, Collect, &seen}), 0);
+        ASSERT_EQ(seen.texts.size(), paths.size());
+        for (size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(seen.texts[i], std::to_string(static_cast<uint16_t>(before + i + 1)));
+        EXPECT_EQ(LastFileId(), static_cast<uint16_t>(before + paths.size()));
+
+        Seen stopped;
+        stopped.stopAt = 123;
+        EXPECT_EQ(ScanInOrder(paths, settings, workers, {RenderId, nullptr, Collect, &stopped}),
+                  -7);
+        EXPECT_EQ(stopped.texts.size(), 124u);
+    }
+}
+
+TEST(ScanAhead, WorkerCount) {
+    const struct {
+        const char* asked;
+        unsigned processors;
+        int workers;
+    } cases[] = {
+        {nullptr, 15, 8}, {"", 4, 4},   {nullptr, 2, 2}, {nullptr, 0, 1}, {"1", 15, 1},
+        {"64", 2, 64},    {"0", 15, 8}, {"65", 15, 8},   {"3x", 3, 3},    {"-2", 15, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked == nullptr ? "(unset)" : c.asked);
+        EXPECT_EQ(ScanWorkerCount(c.asked, c.processors), c.workers);
+    }
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "lumidex/folder_tree.h"
 #include "lumidex/help_text.h"
 #include "lumidex/printing.h"
+#include "lumidex/program.h"
+#include "lumidex/scan_ahead.h"
 #include "lumidex/script_runs.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
@@ -23,36 +25,24 @@ struct ListingState {
     bool failed = false;
 };
 
-struct LineContext {
-    FILE* out;
-    const Job* job;
-    bool mask;
-};
-
-int16_t PrintLine(ListNode* entry, void* context) {
-    auto* line = static_cast<LineContext*>(context);
-    return PrintListingLineTo(line->out, static_cast<const FileEntry*>(entry), line->job,
-                              line->mask);
+// Each file renders as the default listing renders it; a file that cannot be scanned ends its
+// folder's block as it ends a default run on the folder.
+int16_t DeliverFile(const std::string& path, HeldScan* scan, int16_t rendered, void* context) {
+    auto* state = static_cast<ListingState*>(context);
+    ++state->found;
+    ListingSession session = {state->run->settings, state->run->out, state->run->err};
+    DeliverListedFile(path, scan, rendered, &session);
+    if (rendered != 0)
+        state->failed = true;
+    else
+        ++state->listed;
+    return rendered;
 }
 
-int16_t ListFile(const std::string& path, void* context) {
-    auto* state = static_cast<ListingState*>(context);
+void ListFiles(ListingState* state, const std::vector<std::string>& paths) {
     const ScriptRun& run = *state->run;
-    ++state->found;
-    Job* job = ScanJobTo(path.c_str(), run.settings, run.out, run.err);
-    if (job == nullptr) {
-        std::string shown;
-        std::fprintf(run.out, "Error Accessing \"%s\"\n",
-                     Displayed(path.c_str(), run.terminal, shown));
-        PrintUsage(run.out);
-        state->failed = true;
-        return -1; // as a default run on the folder: its block ends at that file
-    }
-    ++state->listed;
-    LineContext line = {run.out, job, run.terminal};
-    ListForEach(&job->finishedFiles, PrintLine, &line);
-    DestroyJob(job);
-    return 0;
+    const ScanSteps steps = {RenderListedFile, &run.terminal, DeliverFile, state};
+    ScanInOrder(paths, run.settings, run.fs->scan_workers, steps);
 }
 
 void PrintHeader(const ScriptRun& run, const std::string& operand) {
@@ -72,7 +62,7 @@ void ListFolder(const std::string& operand, void* context) {
     const ScriptRun& run = *state->run;
     PrintHeader(run, operand);
     std::string failure;
-    WalkDirectory(operand, ListFile, state, *run.fs, &failure);
+    ListFiles(state, WalkPaths(operand, *run.fs, &failure));
     if (!failure.empty()) {
         std::string shown;
         std::fprintf(run.out, "Cannot read the directory %s\n",
@@ -91,7 +81,7 @@ int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operan
         switch (KindOfOperand(operand, *run.fs)) {
         case OperandKind::File:
             PrintHeader(run, operand);
-            ListFile(operand, &state);
+            ListFiles(&state, {operand});
             EndBlock(&state);
             break;
         case OperandKind::Device:

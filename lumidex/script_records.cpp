@@ -7,7 +7,7 @@
 #include "lumidex/fact_writers.h"
 #include "lumidex/file_facts.h"
 #include "lumidex/folder_tree.h"
-#include "lumidex/scan_capture.h"
+#include "lumidex/scan_ahead.h"
 #include "lumidex/script_runs.h"
 #include "lumidex/walker.h"
 
@@ -15,7 +15,6 @@ namespace {
 
 struct RecordsState {
     const ScriptRun* run;
-    ScanCapture capture;
     int64_t found = 0; // files of the current operand
     bool failed = false;
 };
@@ -24,31 +23,49 @@ void Write(FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void WriteFile(RecordsState* state, const std::string& path) {
-    const ScriptRun& run = *state->run;
-    ++state->found;
-    std::string error;
-    Job* job = ScanCapturing(path, run.settings, &state->capture, &error);
-    const auto* entry =
-        job != nullptr ? static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0)) : nullptr;
-    if (entry == nullptr) state->failed = true;
-    const FileFacts facts =
-        entry != nullptr
-            ? FactsOfScan(path, job, entry, *run.fs)
-            : FactsOfFailure(path, job != nullptr ? "UndefinedError; Scanning" : error);
-    DestroyJob(job);
-    Write(run.out, run.format == ScriptFormat::Csv ? CsvRow(facts) : JsonLine(facts));
+// The scanner's failure line, kept as a value: its error's name and what failed, without the
+// line's ending.
+std::string FailureOf(std::string said) {
+    while (!said.empty() && (said.back() == '\n' || said.back() == '.'))
+        said.pop_back();
+    return said.empty() ? "UndefinedError; Scanning" : said;
 }
 
-int16_t WriteFoundFile(const std::string& path, void* context) {
-    WriteFile(static_cast<RecordsState*>(context), path);
+// On the thread that scanned the file: its record, in place of what the scan said.
+int16_t RenderRecord(const std::string& path, HeldScan* scan, const void* context) {
+    const ScriptRun& run = *static_cast<const ScriptRun*>(context);
+    const auto* entry = scan->job != nullptr
+                            ? static_cast<const FileEntry*>(ListNth(&scan->job->finishedFiles, 0))
+                            : nullptr;
+    const FileFacts facts =
+        entry != nullptr
+            ? FactsOfScan(path, scan->job, entry, *run.fs)
+            : FactsOfFailure(path, scan->job != nullptr ? "UndefinedError; Scanning"
+                                                        : FailureOf(scan->out + scan->err));
+    scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts) : JsonLine(facts);
+    scan->err.clear(); // a record says it all
+    return entry != nullptr ? 0 : 1;
+}
+
+// The walk goes on after a file that could not be scanned.
+int16_t DeliverRecord(const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+    auto* state = static_cast<RecordsState*>(context);
+    ++state->found;
+    if (rendered != 0) state->failed = true;
+    Write(state->run->out, scan->out);
     return 0;
+}
+
+void WriteFiles(RecordsState* state, const std::vector<std::string>& paths) {
+    const ScriptRun& run = *state->run;
+    const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state};
+    ScanInOrder(paths, run.settings, run.fs->scan_workers, steps);
 }
 
 void WriteFolder(const std::string& operand, void* context) {
     auto* state = static_cast<RecordsState*>(context);
     std::string failure;
-    WalkDirectory(operand, WriteFoundFile, state, *state->run->fs, &failure);
+    WriteFiles(state, WalkPaths(operand, *state->run->fs, &failure));
     if (!failure.empty()) {
         std::fprintf(state->run->err, "lumidex: Cannot read the directory %s\n", failure.c_str());
         state->failed = true;
@@ -66,14 +83,13 @@ void SayNotAFile(FILE* err, const std::string& operand) {
 }
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
-    RecordsState state{&run, {}};
-    OpenScanCapture(&state.capture);
+    RecordsState state{&run};
     if (run.format == ScriptFormat::Csv) Write(run.out, CsvHeader());
     for (const std::string& operand : operands) {
         state.found = 0;
         switch (KindOfOperand(operand, *run.fs)) {
         case OperandKind::File:
-            WriteFile(&state, operand);
+            WriteFiles(&state, {operand});
             break;
         case OperandKind::Device:
             SayNotAFile(run.err, operand);
@@ -89,6 +105,5 @@ int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands)
             break;
         }
     }
-    CloseScanCapture(&state.capture);
     return state.failed ? 1 : 0;
 }

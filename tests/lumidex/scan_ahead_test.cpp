@@ -26,9 +26,13 @@ void FillWithSamples(const TempFolder& temp, int copies) {
     }
 }
 
-std::string ListWith(FileSystem system, int workers, const std::string& folder) {
+std::string RunWith(FileSystem system, int workers, const std::vector<std::string>& args) {
     system.scan_workers = workers;
-    return Printed([&](FILE* out) { RunLumidex({folder}, system, out, stderr); });
+    return Printed([&](FILE* out) { RunLumidex(args, system, out, stderr); });
+}
+
+std::string ListWith(FileSystem system, int workers, const std::string& folder) {
+    return RunWith(system, workers, {folder});
 }
 
 // The real search, with one more name that no file on disk has: it cannot be opened.
@@ -65,6 +69,28 @@ TEST(ScanAhead, UnscannableFileEndsTheListingThere) {
     for (int workers : {2, 8}) {
         SCOPED_TRACE(workers);
         EXPECT_EQ(ListWith(phantom, workers, temp.path.string()), alone);
+    }
+}
+
+// The scripting modes scan ahead too, and a file that cannot be scanned ends nothing there.
+TEST(ScanAhead, ScriptModesAreTheOneThreadOutput) {
+    TempFolder temp("ahead");
+    FillWithSamples(temp, 20);
+    fs::create_directory(temp.path / "sub");
+    for (int i = 0; i < 30; ++i)
+        WriteWholeFile(temp.path / "sub" / ("s" + std::to_string(i) + ".ps"),
+                       "%!PS-Adobe-3.0\n%%Title: Sub\n%%Pages: 2\n");
+    FileSystem phantom = PosixFileSystem();
+    phantom.find_first = FindWithPhantom;
+    const std::string folder = temp.path.string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "--recursive", folder},
+          {"--csv", folder},
+          {"--recursive", folder}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const std::string alone = RunWith(phantom, 1, args);
+        EXPECT_NE(alone.find("phantom"), std::string::npos);
+        EXPECT_EQ(RunWith(phantom, 8, args), alone);
     }
 }
 

@@ -2,6 +2,7 @@
 // the handing over of the slots in list order. No buffer is shared between threads: each scan
 // runs on one thread with that thread's own buffers, and keeps what it would print.
 #include "lumidex/scan_ahead.h"
+#include "stream/handle.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -53,6 +54,7 @@ bool AwaitRoom(Run* run, size_t index) {
 }
 
 void Work(Run* run) {
+    const HandleFolderScope scope;
     const size_t count = run->paths->size();
     for (;;) {
         const size_t index = run->claimed.fetch_add(1, std::memory_order_relaxed);
@@ -70,6 +72,7 @@ void Work(Run* run) {
 
 int16_t ScanInTurn(const std::vector<std::string>& paths, const JobSettings& settings,
                    const ScanSteps& steps) {
+    const HandleFolderScope scope;
     for (const std::string& path : paths) {
         HeldScan scan = ScanJobHeld(path.c_str(), settings);
         const int16_t rendered = Render(path, &scan, steps);

@@ -17,7 +17,8 @@ namespace {
 // at least 256 KiB of the file are left (less is read). Each maps a page more than it scans, so
 // that a piece that begins in it ends in it too. Larger windows are no faster, and every byte of
 // a window counts in the program's resident memory while it is mapped.
-constexpr int64_t window_span = 512 * 1024;
+#include <cstdlib>
+static const int64_t window_span = std::getenv("WSPAN") ? std::atoll(std::getenv("WSPAN")) * 1024 : 512 * 1024;
 constexpr int64_t window_overlap = 4096;
 constexpr int64_t window_minimum = 256 * 1024;
 

@@ -28,3 +28,16 @@ void handle_rewind(Handle* handle);          // to offset 0, clearing end of fil
 int64_t handle_length(const Handle* handle); // of the regular file behind it, else -1
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
 bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
+
+// While one is alive on a thread, a file opened on that thread is opened relative to its folder,
+// whose descriptor is kept from one file to the next: the files of one folder then cost a lookup
+// of their own name each, not of the whole path. The descriptor is closed with the scope.
+struct HandleFolderScope {
+    HandleFolderScope();
+    ~HandleFolderScope();
+    HandleFolderScope(const HandleFolderScope&) = delete;
+    HandleFolderScope& operator=(const HandleFolderScope&) = delete;
+
+  private:
+    bool owner_; // false for a scope inside another on the same thread, which leaves it be
+};

@@ -1,9 +1,11 @@
 // Opens paths beyond the system's path limit by walking them in pieces with openat.
 #include "stream/open_path.h"
+#include "stream/handle.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -58,12 +60,59 @@ int openInPieces(const std::string& path, int flags) {
     }
 }
 
-} // namespace
-
-int open_path(const char* path, int flags) {
+int openWhole(const char* path, int flags) {
     int fd = open(path, flags | O_CLOEXEC);
     if (fd >= 0 || errno != ENAMETOOLONG || path[0] == '\0') return fd;
     return openInPieces(path, flags);
+}
+
+// The folder of the last file opened within the thread's folder scope, and its descriptor
+// (-1 when it could not be opened, so its files are opened by their whole path).
+struct FolderCache {
+    std::string folder; // through its last '/'
+    int fd = -1;
+    void forget() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+        folder.clear();
+    }
+};
+
+thread_local FolderCache* folderCache = nullptr;
+
+// The descriptor of the path's folder, opened when it is not the one kept; -1 for none.
+int folderOf(FolderCache* cache, const char* path, std::size_t nameAt) {
+    if (cache->folder.size() != nameAt || cache->folder.compare(0, nameAt, path, nameAt) != 0) {
+        cache->forget();
+        cache->folder.assign(path, nameAt);
+        cache->fd = openWhole(cache->folder.c_str(), folderFlags);
+    }
+    return cache->fd;
+}
+
+} // namespace
+
+int open_path(const char* path, int flags) {
+    if (folderCache != nullptr) {
+        const char* slash = std::strrchr(path, '/');
+        if (slash != nullptr && slash[1] != '\0') {
+            const auto nameAt = static_cast<std::size_t>(slash - path + 1);
+            const int folder = folderOf(folderCache, path, nameAt);
+            if (folder >= 0) return openat(folder, slash + 1, flags | O_CLOEXEC);
+        }
+    }
+    return openWhole(path, flags);
+}
+
+HandleFolderScope::HandleFolderScope() : owner_(folderCache == nullptr) {
+    if (owner_) folderCache = new (std::nothrow) FolderCache;
+}
+
+HandleFolderScope::~HandleFolderScope() {
+    if (!owner_ || folderCache == nullptr) return;
+    folderCache->forget();
+    delete folderCache;
+    folderCache = nullptr;
 }
 
 int stat_path(const char* path, struct stat* info) {

@@ -1,6 +1,7 @@
 // The buffered handle: push-back at the buffer's edges, block reads after byte reads, the
 // end-of-file indicator, positions, and standard input left open.
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include "stream/handle.h"
 #include "stream/stream.h"
 #include "support/sparse_file.h"
+#include "support/temp_folder.h"
 #include "test_files.h"
 
 namespace {
@@ -165,6 +167,52 @@ TEST(Handle, StandardInputIsSharedAndNeverClosed) {
         return handle_getc(handle_stdin()) == 'n' ? 0 : 5;
     });
     EXPECT_EQ(result, 0);
+}
+
+} // namespace
+
+namespace {
+
+int open_descriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+std::string first_bytes(const std::string& path) {
+    Handle* handle = handle_open(path.c_str());
+    if (handle == nullptr) return "(not opened)";
+    char bytes[16] = {};
+    const int32_t n = handle_read(bytes, 1, sizeof bytes, handle);
+    handle_close(handle);
+    return std::string(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// Within a folder scope a file is opened relative to its folder's descriptor, which is kept
+// while the files come from that folder and closed with the scope; an inner scope on the same
+// thread leaves the outer one's descriptor be.
+TEST(HandleFolderScope, KeepsOneFolderOpenAndClosesItAtTheEnd) {
+    TempFolder temp("scope");
+    const std::string a = temp.Write("a.ps", "first");
+    const std::string b = temp.Write("b.ps", "second");
+    std::filesystem::create_directory(temp.path / "sub");
+    const std::string c = temp.Write("sub/c.ps", "third");
+    const int before = open_descriptors();
+    {
+        const HandleFolderScope scope;
+        EXPECT_EQ(first_bytes(a), "first");
+        EXPECT_EQ(open_descriptors(), before + 1); // the folder, kept
+        EXPECT_EQ(first_bytes(b), "second");
+        {
+            const HandleFolderScope inner;
+            EXPECT_EQ(first_bytes(c), "third"); // another folder takes the place of the first
+        }
+        EXPECT_EQ(open_descriptors(), before + 1);
+        EXPECT_EQ(first_bytes(temp.PathOf("missing.ps")), "(not opened)");
+        EXPECT_EQ(first_bytes(temp.PathOf("sub/")), "(not opened)"); // a folder is no file
+    }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Memory file and control-byte helpers for the fuzz targets.
 #include "fuzz_input.h"
 
+#include "stream/file_window.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -93,9 +95,9 @@ void fuzz_fail(const char* what) {
 }
 
 size_t window_edge_pad(uint8_t which, uint8_t back) {
-    // One input in eight: just below the edge of the first mapped window (512 KiB), or well
-    // inside the window that holds the file's end (768 KiB). The others as edge_pad has them.
-    static constexpr std::array<size_t, 2> windows = {512 * 1024, 768 * 1024};
+    // One input in eight: just below the edge of the first mapped window, or well inside the
+    // window that holds the file's end. The others as edge_pad has them.
+    static constexpr std::array<size_t, 2> windows = {file_window_span, file_window_span * 3 / 2};
     if (which % 64 < 56) return edge_pad(which, back);
     return windows[which % 2] - back % 16;
 }

@@ -13,14 +13,10 @@
 
 namespace {
 
-// Windows of 512 KiB at multiples of 512 KiB in the file, mapped once the buffer is spent where
-// at least 256 KiB of the file are left (less is read). Each maps a page more than it scans, so
-// that a piece that begins in it ends in it too. Larger windows are no faster, and every byte of
-// a window counts in the program's resident memory while it is mapped.
-#include <cstdlib>
-static const int64_t window_span = std::getenv("WSPAN") ? std::atoll(std::getenv("WSPAN")) * 1024 : 512 * 1024;
+// Each window maps a page more than it scans, so that a piece that begins in it ends in it too.
+constexpr int64_t window_span = file_window_span;
 constexpr int64_t window_overlap = 4096;
-constexpr int64_t window_minimum = 256 * 1024;
+constexpr int64_t window_minimum = file_window_minimum;
 
 // Where the line holding a position began: for every position p at or after known_at with no
 // line end in [known_at, p), the line began at start. Kept up to date as the scan moves on, so

@@ -3,7 +3,6 @@
 #include "stream/file_window.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <csignal>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -74,8 +73,7 @@ bool window_map(FileWindow* window, int fd, int64_t offset, int64_t span, int64_
     const int64_t start = offset & ~static_cast<int64_t>(page_size - 1);
     const int64_t stop = span < length - offset ? offset + span : length;
     const auto size = static_cast<size_t>(stop - start);
-    static const int pop = std::getenv("WPOP") ? MAP_POPULATE : 0;
-    void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | pop, fd, static_cast<off_t>(start));
+    void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
     if (base == MAP_FAILED) return false;
     window->bytes = static_cast<const unsigned char*>(base);
     window->offset = start;

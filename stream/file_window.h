@@ -7,6 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// The bulk scan maps windows of this span at multiples of it in the file, once its buffer is
+// spent where at least the minimum is left (less is read). Windows of 2 MiB take a third of the
+// page faults of 512 KiB ones, and the scan of a large file half the time; larger ones gain
+// nothing more. Every byte of a window counts in the program's resident memory while mapped.
+constexpr int64_t file_window_span = 2 * 1024 * 1024;
+constexpr int64_t file_window_minimum = 256 * 1024;
+
 struct FileWindow {
     const unsigned char* bytes = nullptr; // the file's bytes from offset on
     int64_t offset = 0;                   // a multiple of the page size

@@ -16,6 +16,7 @@
 #include "job/record_memory.h"
 #include "job/scanner.h"
 #include "job_fixtures.h"
+#include "stream/file_window.h"
 #include "stream/handle.h"
 #include "support/captured_output.h"
 #include "support/packed_font.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr size_t BUFFER = 64 * 1024;  // the stream's buffer
-constexpr size_t WINDOW = 512 * 1024; // the stream's mapped windows
+constexpr size_t BUFFER = 64 * 1024;        // the stream's buffer
+constexpr size_t WINDOW = file_window_span; // the stream's mapped windows
 
 // Everything a scan leaves in its job, as text: what either reading must give alike.
 std::string Describe(const Job* job) {

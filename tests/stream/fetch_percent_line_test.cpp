@@ -9,14 +9,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "stream/file_window.h"
 #include "stream/ps_stream.h"
 #include "stream/stream.h"
 #include "test_files.h"
 
 namespace {
 
-constexpr int64_t BUFFER = 64 * 1024;  // the handle's buffer
-constexpr int64_t WINDOW = 512 * 1024; // the mapped windows, at multiples of their size
+constexpr int64_t BUFFER = 64 * 1024;        // the handle's buffer
+constexpr int64_t WINDOW = file_window_span; // the mapped windows, at multiples of their size
 
 // A line that begins with '%' and the bytes passed over before it; the last entry of a file has
 // no line and counts the bytes after the file's last such line.

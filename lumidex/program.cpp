@@ -103,7 +103,7 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     std::fprintf(out, "\nDirectory Of %s\n\n", Displayed(working_path.c_str(), terminal, shown));
     ListingSession session = {settings, out, err, 0, terminal};
     std::string failure;
-    const std::vector<std::string> paths = WalkPaths(working_path, fs, &failure);
+    const PathList paths = WalkPaths(working_path, fs, &failure);
     const ScanSteps steps = {RenderListedFile, &session.mask, DeliverListedFile, &session};
     ScanInOrder(paths, settings, fs.scan_workers, steps);
     if (!failure.empty())

@@ -39,7 +39,7 @@ int16_t DeliverFile(const std::string& path, HeldScan* scan, int16_t rendered, v
     return rendered;
 }
 
-void ListFiles(ListingState* state, const std::vector<std::string>& paths) {
+void ListFiles(ListingState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
     const ScanSteps steps = {RenderListedFile, &run.terminal, DeliverFile, state};
     ScanInOrder(paths, run.settings, run.fs->scan_workers, steps);
@@ -81,7 +81,7 @@ int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operan
         switch (KindOfOperand(operand, *run.fs)) {
         case OperandKind::File:
             PrintHeader(run, operand);
-            ListFiles(&state, {operand});
+            ListFiles(&state, OnePath(operand));
             EndBlock(&state);
             break;
         case OperandKind::Device:

@@ -25,7 +25,7 @@ struct Slot {
 // the handing over sleeps on the one slot it waits for, and workers that ran a whole ring ahead
 // sleep until it has moved on by half a ring.
 struct Run {
-    const std::vector<std::string>* paths = nullptr;
+    const PathList* paths = nullptr;
     JobSettings settings;
     ScanSteps steps{};
     uint16_t firstId = 0; // the last id given before the run
@@ -56,12 +56,13 @@ bool AwaitRoom(Run* run, size_t index) {
 void Work(Run* run) {
     const HandleFolderScope scope;
     const size_t count = run->paths->size();
+    std::string path;
     for (;;) {
         const size_t index = run->claimed.fetch_add(1, std::memory_order_relaxed);
         if (index >= count || !AwaitRoom(run, index)) return;
         SetLastFileId(static_cast<uint16_t>(run->firstId + index));
         Slot& slot = run->ring[index % run->ringSize];
-        const std::string& path = (*run->paths)[index];
+        run->paths->PathAt(index, &path);
         slot.scan = ScanJobHeld(path.c_str(), run->settings);
         slot.lastId = LastFileId();
         slot.rendered = Render(path, &slot.scan, run->steps);
@@ -70,10 +71,11 @@ void Work(Run* run) {
     }
 }
 
-int16_t ScanInTurn(const std::vector<std::string>& paths, const JobSettings& settings,
-                   const ScanSteps& steps) {
+int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const ScanSteps& steps) {
     const HandleFolderScope scope;
-    for (const std::string& path : paths) {
+    std::string path;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        paths.PathAt(i, &path);
         HeldScan scan = ScanJobHeld(path.c_str(), settings);
         const int16_t rendered = Render(path, &scan, steps);
         const int16_t result = steps.deliver(path, &scan, rendered, steps.deliverContext);
@@ -84,7 +86,7 @@ int16_t ScanInTurn(const std::vector<std::string>& paths, const JobSettings& set
 
 } // namespace
 
-int16_t ScanInOrder(const std::vector<std::string>& paths, const JobSettings& settings, int workers,
+int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, int workers,
                     const ScanSteps& steps) {
     if (workers <= 1 || paths.size() <= 1) return ScanInTurn(paths, settings, steps);
     Run run;
@@ -108,6 +110,7 @@ int16_t ScanInOrder(const std::vector<std::string>& paths, const JobSettings& se
 
     int16_t result = 0;
     uint16_t lastId = run.firstId;
+    std::string path;
     for (size_t index = 0; index < paths.size() && result == 0; ++index) {
         Slot& slot = run.ring[index % run.ringSize];
         slot.ready.wait(0, std::memory_order_acquire);
@@ -118,7 +121,8 @@ int16_t ScanInOrder(const std::vector<std::string>& paths, const JobSettings& se
         slot.ready.store(0, std::memory_order_relaxed);
         run.handedOn.store(index + 1, std::memory_order_release);
         if ((index + 1) % (run.ringSize / 2) == 0) run.handedOn.notify_all();
-        result = steps.deliver(paths[index], &scan, rendered, steps.deliverContext);
+        paths.PathAt(index, &path);
+        result = steps.deliver(path, &scan, rendered, steps.deliverContext);
     }
     run.stopped.store(true, std::memory_order_release);
     run.handedOn.fetch_add(1, std::memory_order_release); // a change that every sleeper sees

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "job/scanner.h"
+#include "lumidex/path_list.h"
 
 // Turns a file's scan into what it prints, appended to scan->out and scan->err. It runs on the
 // thread that scanned the file, so it may read only its arguments; the job is freed after it.
@@ -28,7 +29,7 @@ struct ScanSteps {
 // where it was scanned, and delivers them in turn. Files after a stop may have been scanned;
 // they are freed unseen. File ids are given in list order, as a scan in turn gives them, for
 // jobs of one file each. Returns the first non-zero result of a delivery, or 0.
-int16_t ScanInOrder(const std::vector<std::string>& paths, const JobSettings& settings, int workers,
+int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, int workers,
                     const ScanSteps& steps);
 
 // How many threads a listing scans with: the count asked for (a variable's text, may be null)

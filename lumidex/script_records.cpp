@@ -56,7 +56,7 @@ int16_t DeliverRecord(const std::string&, HeldScan* scan, int16_t rendered, void
     return 0;
 }
 
-void WriteFiles(RecordsState* state, const std::vector<std::string>& paths) {
+void WriteFiles(RecordsState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
     const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state};
     ScanInOrder(paths, run.settings, run.fs->scan_workers, steps);
@@ -89,7 +89,7 @@ int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands)
         state.found = 0;
         switch (KindOfOperand(operand, *run.fs)) {
         case OperandKind::File:
-            WriteFiles(&state, {operand});
+            WriteFiles(&state, OnePath(operand));
             break;
         case OperandKind::Device:
             SayNotAFile(run.err, operand);

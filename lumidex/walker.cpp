@@ -29,27 +29,32 @@ SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
     return {pattern, JoinPath(parts.drive, parts.directory, fs.separator)};
 }
 
-std::vector<std::string> WalkPaths(std::string_view pattern, const FileSystem& fs,
-                                   std::string* failure) {
+PathList WalkPaths(std::string_view pattern, const FileSystem& fs, std::string* failure) {
     SearchPlan plan = PlanSearch(pattern, fs);
     SearchRecord search;
-    bool found = fs.find_first(&fs, plan.pattern, &search);
+    const bool found = fs.find_first(&fs, plan.pattern, &search);
     if (failure != nullptr) {
         failure->clear();
         if (!search.failure.empty())
             *failure =
                 (plan.prefix.empty() ? std::string(".") : plan.prefix) + ": " + search.failure;
     }
-    std::vector<std::string> paths;
-    paths.reserve(search.starts.size());
-    for (; found; found = FindNext(&search))
-        paths.push_back(plan.prefix + search.found);
+    // The search's block of names is the list's, taken over without a copy.
+    PathList paths;
+    paths.prefix = std::move(plan.prefix);
+    if (found) {
+        paths.rests = std::move(search.names);
+        paths.starts = std::move(search.starts);
+    }
     return paths;
 }
 
 int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* context,
                       const FileSystem& fs, std::string* failure) {
-    for (const std::string& path : WalkPaths(pattern, fs, failure)) {
+    const PathList paths = WalkPaths(pattern, fs, failure);
+    std::string path;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        paths.PathAt(i, &path);
         const int16_t result = callback(path, context);
         if (result != 0) return result;
     }

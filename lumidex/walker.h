@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumidex/file_system.h"
+#include "lumidex/path_list.h"
 
 struct SearchPlan {
     std::string pattern; // what the directory search is asked for
@@ -26,5 +27,4 @@ int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* con
                       const FileSystem& fs, std::string* failure = nullptr);
 // The paths the walk hands over, in its order, all at once: for scanning them ahead. failure as
 // for WalkDirectory.
-std::vector<std::string> WalkPaths(std::string_view pattern, const FileSystem& fs,
-                                   std::string* failure = nullptr);
+PathList WalkPaths(std::string_view pattern, const FileSystem& fs, std::string* failure = nullptr);

@@ -114,9 +114,9 @@ int16_t Collect(const std::string&, HeldScan* scan, int16_t rendered, void* cont
 
 TEST(ScanAhead, FileIdsFollowTheListAndAStopEndsTheDeliveries) {
     TempFolder temp("ahead");
-    std::vector<std::string> paths;
+    PathList paths;
     for (int i = 0; i < 500; ++i)
-        paths.push_back(temp.Write("p" + std::to_string(i), "%!PS-Adobe-3.0\n%%Title: T\n"));
+        paths.Add(temp.Write("p" + std::to_string(i), "%!PS-Adobe-3.0\n%%Title: T\n"));
     const JobSettings settings = CurrentJobSettings();
     for (int workers : {1, 8}) {
         SCOPED_TRACE(workers);

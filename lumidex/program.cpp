@@ -105,7 +105,8 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     std::string failure;
     const PathList paths = WalkPaths(working_path, fs, &failure);
     const ScanSteps steps = {RenderListedFile, &session.mask, DeliverListedFile, &session};
-    ScanInOrder(paths, settings, fs.scan_workers, steps);
+    ScanCrew crew(fs.scan_workers);
+    ScanInOrder(paths, settings, &crew, steps);
     if (!failure.empty())
         std::fprintf(out, "Cannot read the directory %s\n",
                      Displayed(failure.c_str(), terminal, shown));

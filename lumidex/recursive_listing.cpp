@@ -18,6 +18,7 @@ namespace {
 
 struct ListingState {
     const ScriptRun* run;
+    ScanCrew* crew;
     int64_t listed = 0; // in the current folder
     int64_t found = 0;  // files of the current operand, listed or not
     int64_t total = 0;
@@ -42,7 +43,7 @@ int16_t DeliverFile(const std::string& path, HeldScan* scan, int16_t rendered, v
 void ListFiles(ListingState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
     const ScanSteps steps = {RenderListedFile, &run.terminal, DeliverFile, state};
-    ScanInOrder(paths, run.settings, run.fs->scan_workers, steps);
+    ScanInOrder(paths, run.settings, state->crew, steps);
 }
 
 void PrintHeader(const ScriptRun& run, const std::string& operand) {
@@ -75,7 +76,8 @@ void ListFolder(const std::string& operand, void* context) {
 } // namespace
 
 int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands) {
-    ListingState state{&run};
+    ScanCrew crew(run.fs->scan_workers);
+    ListingState state{&run, &crew};
     for (const std::string& operand : operands) {
         state.found = 0;
         switch (KindOfOperand(operand, *run.fs)) {

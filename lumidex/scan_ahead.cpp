@@ -4,9 +4,11 @@
 #include "lumidex/scan_ahead.h"
 #include "stream/handle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -53,22 +55,51 @@ bool AwaitRoom(Run* run, size_t index) {
     }
 }
 
-void Work(Run* run) {
-    const HandleFolderScope scope;
+// Scans and renders the claimed file into its slot.
+void Fill(Run* run, size_t index, std::string* path) {
+    SetLastFileId(static_cast<uint16_t>(run->firstId + index));
+    Slot& slot = run->ring[index % run->ringSize];
+    run->paths->PathAt(index, path);
+    slot.scan = ScanJobHeld(path->c_str(), run->settings);
+    slot.lastId = LastFileId();
+    slot.rendered = Render(*path, &slot.scan, run->steps);
+    slot.ready.store(1, std::memory_order_release);
+    slot.ready.notify_one();
+}
+
+// Scans files of the run until none is left to claim or the run stops.
+void Work(Run* run, std::string* path) {
     const size_t count = run->paths->size();
-    std::string path;
     for (;;) {
         const size_t index = run->claimed.fetch_add(1, std::memory_order_relaxed);
         if (index >= count || !AwaitRoom(run, index)) return;
-        SetLastFileId(static_cast<uint16_t>(run->firstId + index));
-        Slot& slot = run->ring[index % run->ringSize];
-        run->paths->PathAt(index, &path);
-        slot.scan = ScanJobHeld(path.c_str(), run->settings);
-        slot.lastId = LastFileId();
-        slot.rendered = Render(path, &slot.scan, run->steps);
-        slot.ready.store(1, std::memory_order_release);
-        slot.ready.notify_one();
+        Fill(run, index, path);
     }
+}
+
+// The handing over, while the slot it waits for is being filled, scans the next file nobody has
+// claimed, if it has room for it; false when there is none.
+bool HelpOut(Run* run, size_t handing, std::string* path) {
+    size_t next = run->claimed.load(std::memory_order_relaxed);
+    while (next < run->paths->size() && next < handing + run->ringSize) {
+        if (run->claimed.compare_exchange_weak(next, next + 1, std::memory_order_relaxed)) {
+            Fill(run, next, path);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A slot being filled is ready within the time of one file's scan, far less than a sleep and a
+// wake-up take: spin a while before sleeping.
+void AwaitSlot(const Slot& slot) {
+    for (int spins = 0; spins < 4096; ++spins) {
+        if (slot.ready.load(std::memory_order_acquire) != 0) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    slot.ready.wait(0, std::memory_order_acquire);
 }
 
 int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const ScanSteps& steps) {
@@ -86,9 +117,89 @@ int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const Sca
 
 } // namespace
 
-int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, int workers,
+// The crew's threads sleep between lists on the generation, which each list moves on; busy
+// counts the workers not yet done with the current list, which must not end before they are.
+struct ScanCrew::State {
+    std::vector<std::thread> threads;
+    std::atomic<Run*> run{nullptr};
+    std::atomic<uint64_t> generation{0};
+    std::atomic<int> busy{0};
+    std::atomic<bool> closing{false};
+};
+
+namespace {
+
+void Serve(ScanCrew::State* crew) {
+    const HandleFolderScope scope;
+    std::string path;
+    uint64_t seen = 0;
+    for (;;) {
+        crew->generation.wait(seen, std::memory_order_acquire);
+        seen = crew->generation.load(std::memory_order_acquire);
+        if (crew->closing.load(std::memory_order_acquire)) return;
+        Work(crew->run.load(std::memory_order_acquire), &path);
+        if (crew->busy.fetch_sub(1, std::memory_order_acq_rel) == 1) crew->busy.notify_all();
+    }
+}
+
+// Starts the crew's threads; none when the system gives none.
+ScanCrew::State* StartCrew(int workers) {
+    auto* crew = new (std::nothrow) ScanCrew::State;
+    if (crew == nullptr) return nullptr;
+    try {
+        while (crew->threads.size() < static_cast<size_t>(workers))
+            crew->threads.emplace_back(Serve, crew);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those there are do the work.
+    }
+    return crew;
+}
+
+// Delivers the run's files in turn as their slots fill, until the end or a stop.
+int16_t Deliver(Run* run) {
+    int16_t result = 0;
+    uint16_t lastId = run->firstId;
+    std::string path;
+    for (size_t index = 0; index < run->paths->size() && result == 0; ++index) {
+        Slot& slot = run->ring[index % run->ringSize];
+        while (slot.ready.load(std::memory_order_acquire) == 0)
+            if (!HelpOut(run, index, &path)) AwaitSlot(slot);
+        HeldScan scan = std::move(slot.scan);
+        const int16_t rendered = slot.rendered;
+        lastId = slot.lastId;
+        slot.scan = HeldScan{};
+        slot.ready.store(0, std::memory_order_relaxed);
+        run->handedOn.store(index + 1, std::memory_order_release);
+        if ((index + 1) % (run->ringSize / 2) == 0) run->handedOn.notify_all();
+        run->paths->PathAt(index, &path);
+        result = run->steps.deliver(path, &scan, rendered, run->steps.deliverContext);
+    }
+    SetLastFileId(lastId); // where a scan in turn would have left the count
+    return result;
+}
+
+} // namespace
+
+ScanCrew::ScanCrew(int workers) : workers_(workers) {}
+
+ScanCrew::~ScanCrew() {
+    if (state_ == nullptr) return;
+    state_->closing.store(true, std::memory_order_release);
+    state_->generation.fetch_add(1, std::memory_order_acq_rel);
+    state_->generation.notify_all();
+    for (std::thread& thread : state_->threads)
+        thread.join();
+    delete state_;
+}
+
+int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps) {
-    if (workers <= 1 || paths.size() <= 1) return ScanInTurn(paths, settings, steps);
+    if (crew == nullptr || crew->workers_ <= 1 || paths.size() <= 1)
+        return ScanInTurn(paths, settings, steps);
+    if (crew->state_ == nullptr) crew->state_ = StartCrew(crew->workers_);
+    ScanCrew::State* state = crew->state_;
+    if (state == nullptr || state->threads.empty()) return ScanInTurn(paths, settings, steps);
+
     Run run;
     run.paths = &paths;
     run.settings = settings;
@@ -96,40 +207,20 @@ int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, int work
     run.firstId = LastFileId();
     // Jobs are freed where they are rendered, so a slot holds only text, and the ring can be
     // long enough that a worker seldom waits for the handing over.
-    run.ringSize = static_cast<size_t>(workers) * 128;
+    run.ringSize = std::max<size_t>(2, std::min(state->threads.size() * 128, paths.size()));
     run.ring = std::make_unique<Slot[]>(run.ringSize);
-    std::vector<std::thread> threads;
-    const size_t wanted = std::min(static_cast<size_t>(workers), paths.size());
-    try {
-        while (threads.size() < wanted)
-            threads.emplace_back(Work, &run);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: those there are do the work; none, and this one does.
-        if (threads.empty()) return ScanInTurn(paths, settings, steps);
-    }
+    state->busy.store(static_cast<int>(state->threads.size()), std::memory_order_relaxed);
+    state->run.store(&run, std::memory_order_release);
+    state->generation.fetch_add(1, std::memory_order_acq_rel);
+    state->generation.notify_all();
 
-    int16_t result = 0;
-    uint16_t lastId = run.firstId;
-    std::string path;
-    for (size_t index = 0; index < paths.size() && result == 0; ++index) {
-        Slot& slot = run.ring[index % run.ringSize];
-        slot.ready.wait(0, std::memory_order_acquire);
-        HeldScan scan = std::move(slot.scan);
-        const int16_t rendered = slot.rendered;
-        lastId = slot.lastId;
-        slot.scan = HeldScan{};
-        slot.ready.store(0, std::memory_order_relaxed);
-        run.handedOn.store(index + 1, std::memory_order_release);
-        if ((index + 1) % (run.ringSize / 2) == 0) run.handedOn.notify_all();
-        paths.PathAt(index, &path);
-        result = steps.deliver(path, &scan, rendered, steps.deliverContext);
-    }
+    const HandleFolderScope scope; // for the files the handing over scans itself
+    const int16_t result = Deliver(&run);
     run.stopped.store(true, std::memory_order_release);
     run.handedOn.fetch_add(1, std::memory_order_release); // a change that every sleeper sees
     run.handedOn.notify_all();
-    for (std::thread& thread : threads)
-        thread.join();
-    SetLastFileId(lastId); // where a scan in turn would have left the count
+    for (int busy; (busy = state->busy.load(std::memory_order_acquire)) != 0;)
+        state->busy.wait(busy, std::memory_order_acquire);
     return result;
 }
 

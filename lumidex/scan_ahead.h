@@ -25,11 +25,27 @@ struct ScanSteps {
     void* deliverContext;
 };
 
-// Scans the files on up to workers threads (1 or less: in this thread alone), rendering each
-// where it was scanned, and delivers them in turn. Files after a stop may have been scanned;
-// they are freed unseen. File ids are given in list order, as a scan in turn gives them, for
-// jobs of one file each. Returns the first non-zero result of a delivery, or 0.
-int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, int workers,
+// The worker threads of a run of the program, started when first needed and kept from one
+// list to the next (the folders of a recursive walk), so a list costs no thread's start.
+class ScanCrew {
+  public:
+    explicit ScanCrew(int workers); // 1 or less: every list is scanned on the calling thread
+    ~ScanCrew();
+    ScanCrew(const ScanCrew&) = delete;
+    ScanCrew& operator=(const ScanCrew&) = delete;
+    struct State;
+
+  private:
+    friend int16_t ScanInOrder(const PathList&, const JobSettings&, ScanCrew*, const ScanSteps&);
+    int workers_;
+    State* state_ = nullptr; // made with the first list of two files or more
+};
+
+// Scans the files on the crew's threads (none given, or a crew of one: on this thread alone),
+// rendering each where it was scanned, and delivers them in turn. Files after a stop may have
+// been scanned; they are freed unseen. File ids are given in list order, as a scan in turn gives
+// them, for jobs of one file each. Returns the first non-zero result of a delivery, or 0.
+int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps);
 
 // How many threads a listing scans with: the count asked for (a variable's text, may be null)

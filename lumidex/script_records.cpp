@@ -15,6 +15,7 @@ namespace {
 
 struct RecordsState {
     const ScriptRun* run;
+    ScanCrew* crew;
     int64_t found = 0; // files of the current operand
     bool failed = false;
 };
@@ -59,7 +60,7 @@ int16_t DeliverRecord(const std::string&, HeldScan* scan, int16_t rendered, void
 void WriteFiles(RecordsState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
     const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state};
-    ScanInOrder(paths, run.settings, run.fs->scan_workers, steps);
+    ScanInOrder(paths, run.settings, state->crew, steps);
 }
 
 void WriteFolder(const std::string& operand, void* context) {
@@ -83,7 +84,8 @@ void SayNotAFile(FILE* err, const std::string& operand) {
 }
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
-    RecordsState state{&run};
+    ScanCrew crew(run.fs->scan_workers);
+    RecordsState state{&run, &crew};
     if (run.format == ScriptFormat::Csv) Write(run.out, CsvHeader());
     for (const std::string& operand : operands) {
         state.found = 0;

@@ -121,8 +121,9 @@ TEST(ScanAhead, FileIdsFollowTheListAndAStopEndsTheDeliveries) {
     for (int workers : {1, 8}) {
         SCOPED_TRACE(workers);
         const uint16_t before = LastFileId();
+        ScanCrew crew(workers);
         Seen seen;
-        EXPECT_EQ(ScanInOrder(paths, settings, workers, {RenderId, nullptr, Collect, &seen}), 0);
+        EXPECT_EQ(ScanInOrder(paths, settings, &crew, {RenderId, nullptr, Collect, &seen}), 0);
         ASSERT_EQ(seen.texts.size(), paths.size());
         for (size_t i = 0; i < paths.size(); ++i)
             EXPECT_EQ(seen.texts[i], std::to_string(static_cast<uint16_t>(before + i + 1)));
@@ -130,8 +131,7 @@ TEST(ScanAhead, FileIdsFollowTheListAndAStopEndsTheDeliveries) {
 
         Seen stopped;
         stopped.stopAt = 123;
-        EXPECT_EQ(ScanInOrder(paths, settings, workers, {RenderId, nullptr, Collect, &stopped}),
-                  -7);
+        EXPECT_EQ(ScanInOrder(paths, settings, &crew, {RenderId, nullptr, Collect, &stopped}), -7);
         EXPECT_EQ(stopped.texts.size(), 124u);
     }
 }

@@ -1,0 +1,127 @@
+// The check's run: every operand's files read in turn, each reduced at once to what the check
+// keeps of it; then the fonts resolved across the run and the documents reported in order.
+#include <string_view>
+
+#include "lumidex/check_findings.h"
+#include "lumidex/check_mode.h"
+#include "lumidex/check_report.h"
+#include "lumidex/folder_tree.h"
+#include "lumidex/script_options.h"
+#include "lumidex/script_runs.h"
+#include "lumidex/walker.h"
+#include "stream/handle.h"
+
+namespace {
+
+struct CheckState {
+    const FileSystem* fs;
+    JobSettings settings;
+    FILE* err;
+    ScanCapture capture;
+    std::vector<FileCheck> files;
+    int64_t found = 0;   // files of the current operand
+    bool unread = false; // an operand or a file could not be read
+};
+
+void CheckFile(CheckState* state, const std::string& path) {
+    ++state->found;
+    CheckScan scan = ScanForCheck(path, state->settings, &state->capture);
+    FileCheck check = CheckOfScan(path, scan);
+    ReleaseCheckScan(&scan);
+    state->unread = state->unread || check.unreadable;
+    if (check.role != CheckRole::Skipped) state->files.push_back(std::move(check));
+}
+
+int16_t CheckFoundFile(const std::string& path, void* context) {
+    CheckFile(static_cast<CheckState*>(context), path);
+    return 0;
+}
+
+void CheckFolder(const std::string& operand, void* context) {
+    auto* state = static_cast<CheckState*>(context);
+    std::string failure;
+    WalkDirectory(operand, CheckFoundFile, state, *state->fs, &failure);
+    if (!failure.empty()) {
+        std::fprintf(state->err, "lumidex: Cannot read the directory %s\n", failure.c_str());
+        state->unread = true;
+    }
+}
+
+void CheckOperand(CheckState* state, const std::string& operand, bool recursive) {
+    state->found = 0;
+    switch (KindOfOperand(operand, *state->fs)) {
+    case OperandKind::File:
+        CheckFile(state, operand);
+        return;
+    case OperandKind::Device:
+        SayNotAFile(state->err, operand);
+        state->unread = true;
+        return;
+    case OperandKind::Search:
+        VisitFolderTree(operand, recursive, *state->fs, CheckFolder, state);
+        if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
+            SayNoMatch(state->err, operand);
+            state->unread = true;
+        }
+        return;
+    }
+}
+
+// The whole font list, read through the stream library's handle; false when it cannot be read.
+bool ReadFontList(const std::string& path, std::string* text) {
+    Handle* handle = handle_open(path.c_str());
+    if (handle == nullptr) return false;
+    char block[4096];
+    for (int32_t got; (got = handle_read(block, 1, sizeof block, handle)) > 0;)
+        text->append(block, static_cast<std::size_t>(got));
+    const bool failed = handle_error(handle);
+    handle_close(handle);
+    return !failed;
+}
+
+void Write(FILE* out, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+} // namespace
+
+int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+             bool terminal) {
+    const CheckOptions options = ParseCheckOptions(args);
+    if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
+        return status;
+    ResidentFonts resident;
+    if (!options.resident.empty()) {
+        std::string text;
+        if (!ReadFontList(options.resident, &text)) {
+            std::fprintf(err, "lumidex: %s: cannot read the font list\n", options.resident.c_str());
+            return 2;
+        }
+        resident = ParseResidentFonts(text);
+    }
+    std::vector<std::string> operands;
+    std::string reason;
+    if (!WorkingOperands(options.operands, fs, &operands, &reason)) {
+        std::fprintf(err, "lumidex: Cannot read the current directory: %s\n", reason.c_str());
+        return 2;
+    }
+
+    CheckState state{&fs, CheckJobSettings(), err, {}, {}};
+    OpenScanCapture(&state.capture);
+    for (const std::string& operand : operands)
+        CheckOperand(&state, operand, options.recursive);
+    CloseScanCapture(&state.capture);
+
+    FontIndex index;
+    for (const FileCheck& check : state.files)
+        AddToFontIndex(check, &index);
+    for (FileCheck& check : state.files) {
+        if (check.role != CheckRole::Document) continue;
+        ResolveFonts(&check, index, resident);
+        Write(out, options.json ? CheckJson(check) : CheckText(check, terminal));
+    }
+    const CheckTotals totals = TotalsOf(state.files);
+    Write(out, options.json ? SummaryJson(totals) : SummaryText(totals));
+    if (state.unread) return 2;
+    return totals.errors > 0 ? 1 : 0;
+}

@@ -105,8 +105,8 @@ void CheckTrailer(const Outline& outline, FileKind kind, FileCheck* check) {
     check->findings.push_back(std::move(finding));
 }
 
-// The first binary section or preview that the file ends inside.
-void CheckSections(const Outline& outline, const FileEntry* entry, FileCheck* check) {
+// The first binary section or preview that the file ends inside; whether there was one.
+bool CheckSections(const Outline& outline, const FileEntry* entry, FileCheck* check) {
     for (const CommentRecord* record : outline.binaries) {
         Words words;
         Tokenize(record, &words);
@@ -123,15 +123,15 @@ void CheckSections(const Outline& outline, const FileEntry* entry, FileCheck* ch
         AddDetail(finding, "declared", declared);
         AddDetail(finding, "available", entry->countedSize - start);
         check->findings.push_back(std::move(finding));
-        return;
+        return true;
     }
     // A preview whose lines ran to the end of the file is the last thing recorded.
     const CommentRecord* last = outline.lastRecord;
-    if (last == nullptr || last->code != KeywordBeginPreview) return;
+    if (last == nullptr || last->code != KeywordBeginPreview) return false;
     Words words;
     Tokenize(last, &words);
     const int64_t lines = CountArgument(GetToken(&words.tokens, 4));
-    if (lines == 0) return;
+    if (lines == 0) return false;
     Finding finding =
         MakeFinding(Severity::Error, "truncated",
                     "the preview at byte " + std::to_string(last->position) + " declares " +
@@ -140,6 +140,7 @@ void CheckSections(const Outline& outline, const FileEntry* entry, FileCheck* ch
     AddDetail(finding, "offset", last->position);
     AddDetail(finding, "declared", lines);
     check->findings.push_back(std::move(finding));
+    return true;
 }
 
 void CheckBinaryEpsTable(const FileProbe& probe, FileCheck* check) {
@@ -310,8 +311,8 @@ FileCheck CheckOfScan(const std::string& path, const CheckScan& scan) {
 
     const Outline outline = OutlineOf(scan.job, entry);
     if (scan.probe.binaryEps) CheckBinaryEpsTable(scan.probe, &check);
-    CheckTrailer(outline, check.kind, &check);
-    CheckSections(outline, entry, &check);
+    // A section that runs past the end explains a missing trailer: it alone is said.
+    if (!CheckSections(outline, entry, &check)) CheckTrailer(outline, check.kind, &check);
     if (IsEps(check.kind)) CheckBoundingBox(outline, entry, &check);
     CheckPageCount(outline, entry, check.kind, &check);
     CheckRewrites(scan.probe, &check);

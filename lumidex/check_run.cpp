@@ -1,11 +1,15 @@
 // The check's run: every operand's files read in turn, each reduced at once to what the check
-// keeps of it; then the fonts resolved across the run and the documents reported in order.
+// keeps of it; then the font files of the folders of the files and patterns named; then the
+// fonts resolved across the run and the documents reported in order.
+#include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "lumidex/check_findings.h"
 #include "lumidex/check_mode.h"
 #include "lumidex/check_report.h"
 #include "lumidex/folder_tree.h"
+#include "lumidex/paths.h"
 #include "lumidex/script_options.h"
 #include "lumidex/script_runs.h"
 #include "lumidex/walker.h"
@@ -14,17 +18,21 @@
 namespace {
 
 struct CheckState {
-    const FileSystem* fs;
+    const FileSystem* fs = nullptr;
     JobSettings settings;
-    FILE* err;
+    FILE* err = nullptr;
     ScanCapture capture;
     std::vector<FileCheck> files;
-    int64_t found = 0;   // files of the current operand
-    bool unread = false; // an operand or a file could not be read
+    std::unordered_set<std::string> checked; // paths
+    std::vector<std::string> fontFolders;    // of the files and patterns named, to look through
+    std::vector<FileCheck> providers;        // font files found there
+    int64_t found = 0;                       // files of the current operand
+    bool unread = false;                     // an operand or a file could not be read
 };
 
 void CheckFile(CheckState* state, const std::string& path) {
     ++state->found;
+    state->checked.insert(path);
     CheckScan scan = ScanForCheck(path, state->settings, &state->capture);
     FileCheck check = CheckOfScan(path, scan);
     ReleaseCheckScan(&scan);
@@ -47,17 +55,42 @@ void CheckFolder(const std::string& operand, void* context) {
     }
 }
 
+// The search that lists the folder a file or a pattern is in.
+std::string FolderSearch(const std::string& operand, char separator) {
+    const PathParts parts = SplitPath(operand);
+    return JoinPath(parts.drive, parts.directory, separator) + "*.*";
+}
+
+void NoteFontFolder(CheckState* state, const std::string& operand) {
+    std::string search = FolderSearch(operand, state->fs->separator);
+    if (std::find(state->fontFolders.begin(), state->fontFolders.end(), search) ==
+        state->fontFolders.end())
+        state->fontFolders.push_back(std::move(search));
+}
+
+// A file of a named file's folder that the run has not checked, and that may provide fonts.
+int16_t IndexFontFile(const std::string& path, void* context) {
+    auto* state = static_cast<CheckState*>(context);
+    if (state->checked.contains(path) || !MayProvideFonts(path)) return 0;
+    CheckScan scan = ScanForCheck(path, state->settings, &state->capture);
+    state->providers.push_back(CheckOfScan(path, scan));
+    ReleaseCheckScan(&scan);
+    return 0;
+}
+
 void CheckOperand(CheckState* state, const std::string& operand, bool recursive) {
     state->found = 0;
     switch (KindOfOperand(operand, *state->fs)) {
     case OperandKind::File:
         CheckFile(state, operand);
+        NoteFontFolder(state, operand);
         return;
     case OperandKind::Device:
         SayNotAFile(state->err, operand);
         state->unread = true;
         return;
     case OperandKind::Search:
+        if (SplitPath(operand).flags & PATH_WILDCARDS) NoteFontFolder(state, operand);
         VisitFolderTree(operand, recursive, *state->fs, CheckFolder, state);
         if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
             SayNoMatch(state->err, operand);
@@ -106,14 +139,21 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
         return 2;
     }
 
-    CheckState state{&fs, CheckJobSettings(), err, {}, {}};
+    CheckState state;
+    state.fs = &fs;
+    state.settings = CheckJobSettings();
+    state.err = err;
     OpenScanCapture(&state.capture);
     for (const std::string& operand : operands)
         CheckOperand(&state, operand, options.recursive);
+    for (const std::string& folder : state.fontFolders)
+        WalkDirectory(folder, IndexFontFile, &state, fs);
     CloseScanCapture(&state.capture);
 
     FontIndex index;
     for (const FileCheck& check : state.files)
+        AddToFontIndex(check, &index);
+    for (const FileCheck& check : state.providers)
         AddToFontIndex(check, &index);
     for (FileCheck& check : state.files) {
         if (check.role != CheckRole::Document) continue;

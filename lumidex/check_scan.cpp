@@ -9,6 +9,7 @@
 #include "lumidex/check_section.h"
 #include "stream/handle.h"
 #include "stream/ps_class.h"
+#include "stream/ps_stream.h"
 #include "stream/stream.h"
 
 namespace {
@@ -233,6 +234,20 @@ CheckScan ScanForCheck(const std::string& path, const JobSettings& settings, Sca
         }
     }
     return scan;
+}
+
+bool MayProvideFonts(const std::string& path) {
+    Stream* stream = ps_open_file(path.c_str());
+    if (stream == nullptr) return false;
+    const FileKind kind = ps_kind(stream);
+    stream_close(stream);
+    if (kind == KindNonConformingPostScript) {
+        LeadingLines lines;
+        return ReadLeadingLines(path, 1, &lines) && !lines.text.empty() &&
+               IsAsciiFontHeader(lines.text[0]);
+    }
+    return kind == KindPackedFont || kind == KindExitServer || kind == KindExitServerFont ||
+           kind == KindExitServerProcSet;
 }
 
 void ReleaseCheckScan(CheckScan* scan) {

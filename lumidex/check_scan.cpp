@@ -73,13 +73,10 @@ uint32_t LittleEndian32(const unsigned char* bytes) {
 }
 
 // The section table of a binary EPS file: its 30-byte header after the 4-byte mark.
-bool ReadBinaryEpsHeader(const std::string& path, FileProbe* probe) {
-    Handle* handle = handle_open(path.c_str());
-    if (handle == nullptr) return false;
+bool ReadBinaryEpsHeader(Handle* handle, FileProbe* probe) {
     unsigned char header[30];
     const int32_t got = handle_read(header, 1, sizeof header, handle);
     probe->fileLength = handle_length(handle);
-    handle_close(handle);
     if (got < 28) return false;
     constexpr const char* names[3] = {"PostScript", "metafile preview", "TIFF preview"};
     for (int i = 0; i < 3; ++i)
@@ -88,32 +85,10 @@ bool ReadBinaryEpsHeader(const std::string& path, FileProbe* probe) {
     return true;
 }
 
-SectionSpan SpanOfFirstLine(int64_t start, int64_t end, const std::string& first) {
-    SectionSpan span;
-    span.start = start;
-    span.end = end;
-    span.kind = classify_header(reinterpret_cast<const unsigned char*>(first.data()),
-                                static_cast<int32_t>(first.size()), &span.major, &span.minor);
-    return span;
-}
-
-// The first line of the PostScript section, whose header tells its kind.
-std::string FirstLineAt(const std::string& path, int64_t offset) {
-    std::string first;
-    Handle* handle = handle_open(path.c_str());
-    if (handle == nullptr) return first;
-    char line[256];
-    if (handle_seek(handle, offset, SEEK_SET) == 0) {
-        const int16_t n = fetch_line(line, 1, sizeof line, handle);
-        if (n > 0) first.assign(line, static_cast<std::size_t>(n));
-    }
-    handle_close(handle);
-    return first;
-}
-
-void ReplaceJob(CheckScan* scan, const std::string& path, const SectionSpan& span) {
+// The job of the file is replaced by the job of its document's stretch.
+void ReplaceJob(CheckScan* scan, Handle* handle, const std::string& path, const SectionSpan& span) {
     DestroyJob(scan->job);
-    scan->job = ReadSectionJob(path, span);
+    scan->job = ReadSectionJob(handle, path, span);
     if (scan->job == nullptr) scan->error = "FileOpenFailure; Reading the document";
 }
 
@@ -133,18 +108,22 @@ void ProbeUnknown(CheckScan* scan, const std::string& path) {
     if (!ReadLeadingLinesIf(path, BeginsRewritten, &lines)) return;
     const std::size_t used = ReadRewriterHead(lines.text, &scan->probe);
     if (!scan->probe.rewritten) return;
-    const std::string first = used < lines.raw.size() ? lines.raw[used] : std::string();
-    ReplaceJob(scan, path, SpanOfFirstLine(lines.starts[used], INT64_MAX, first));
+    Handle* handle = handle_open(path.c_str());
+    if (handle == nullptr) return;
+    ReplaceJob(scan, handle, path, {lines.starts[used], INT64_MAX});
+    handle_close(handle);
 }
 
 void ProbeBinaryEps(CheckScan* scan, const std::string& path) {
     FileProbe& probe = scan->probe;
-    if (!ReadBinaryEpsHeader(path, &probe)) return;
-    const DeclaredSection& ps = probe.sections[0];
-    probe.binaryEps = true;
-    const SectionSpan span =
-        SpanOfFirstLine(ps.offset, ps.offset + ps.length, FirstLineAt(path, ps.offset));
-    ReplaceJob(scan, path, span);
+    Handle* handle = handle_open(path.c_str());
+    if (handle == nullptr) return;
+    if (ReadBinaryEpsHeader(handle, &probe)) {
+        const DeclaredSection& ps = probe.sections[0];
+        probe.binaryEps = true;
+        ReplaceJob(scan, handle, path, {ps.offset, ps.offset + ps.length});
+    }
+    handle_close(handle);
 }
 
 } // namespace

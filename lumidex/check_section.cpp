@@ -13,6 +13,7 @@
 #include "job/resource_names.h"
 #include "job/tokenizer.h"
 #include "stream/handle.h"
+#include "stream/ps_class.h"
 #include "stream/stream.h"
 
 namespace {
@@ -105,24 +106,25 @@ bool ReadStretch(SectionRead& read) {
 
 } // namespace
 
-Job* ReadSectionJob(const std::string& path, const SectionSpan& span) {
-    Handle* handle = handle_open(path.c_str());
-    if (handle == nullptr) return nullptr;
+Job* ReadSectionJob(Handle* handle, const std::string& path, const SectionSpan& span) {
     Job* job = CreateJob();
     FileEntry* entry = job != nullptr ? NewFileEntry(path.c_str(), nullptr) : nullptr;
-    bool read = false;
-    if (entry != nullptr) {
-        entry->kind = span.kind;
-        entry->major = span.major;
-        entry->minor = span.minor;
-        ListAddHead(&job->finishedFiles, entry);
-        if (handle_seek(handle, span.start, SEEK_SET) == 0) {
-            SectionRead stretch{handle, job, entry, span.end - span.start, {}, {}};
-            read = ReadStretch(stretch);
-        }
+    if (entry == nullptr || handle_seek(handle, span.start, SEEK_SET) != 0) {
+        DestroyFileEntry(entry);
+        DestroyJob(job);
+        return nullptr;
     }
-    handle_close(handle);
-    if (!read) {
+    ListAddHead(&job->finishedFiles, entry);
+    SectionRead stretch{handle, job, entry, span.end - span.start, {}, {}};
+    // The first line is the document's header: it tells the kind, and is read as a comment too.
+    const int16_t n = ReadLine(stretch);
+    bool read = true;
+    if (n > 0) {
+        entry->kind = classify_header(reinterpret_cast<const unsigned char*>(stretch.line), n,
+                                      &entry->major, &entry->minor);
+        read = stretch.line[0] != '%' || ReadComment(stretch, n, 0);
+    }
+    if (!read || !ReadStretch(stretch)) {
         DestroyJob(job);
         return nullptr;
     }

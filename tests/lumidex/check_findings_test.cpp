@@ -122,6 +122,22 @@ TEST(CheckFindings, EachCheckOnItsFixture) {
         EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text)), c.expected) << c.name;
 }
 
+// Past the job's record budget only the first record of a code is kept: the pages are counted
+// from the file's line counts, and the trailer is still found.
+TEST(CheckFindings, PagesCountedPastTheRecordBudget) {
+    TempFolder folder("check-budget");
+    std::string pages;
+    const int count = 20000;
+    for (int i = 1; i <= count; ++i) {
+        std::string line = "%%Page: " + std::to_string(i) + " " + std::to_string(i) + " ";
+        pages += line + std::string(250 - line.size(), 'x') + "\n";
+    }
+    const std::string declared = "%%Pages: " + std::to_string(count) + "\n";
+    EXPECT_EQ(FindingsOf(folder.Write("many.ps", header + declared + pages + trailer)), Found{});
+    EXPECT_EQ(FindingsOf(folder.Write("short.ps", header + "%%Pages: 20001\n" + pages + trailer)),
+              Found{"page-count/warning"});
+}
+
 TEST(CheckFindings, NeededFontsLessTheJobsOwn) {
     TempFolder folder("check-fonts");
     FileCheck check;

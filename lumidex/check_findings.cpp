@@ -251,7 +251,7 @@ void CheckExitServer(const Outline& outline, const FileProbe& probe, FileCheck* 
     const bool section = outline.exitServer != nullptr;
     Finding finding = MakeFinding(
         Severity::Warning, "exitserver-in-eps",
-        std::string("the EPS file contains ") +
+        std::string("the EPS file holds ") +
             (section
                  ? "an exit-server section at byte " + std::to_string(outline.exitServer->position)
                  : std::string("a dotwell line-screen block, which leaves the server loop")) +

@@ -65,7 +65,7 @@ TEST(CheckEndToEnd, OneFaultOfEachKind) {
     EXPECT_EQ(run.out,
               at + "clean.ps: ok\n" + at +
                   "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
-                  "exit.eps: warning: the EPS file contains an exit-server section at byte "
+                  "exit.eps: warning: the EPS file holds an exit-server section at byte "
                   "49: it changes the device for every later job\n" +
                   at +
                   "lost.ps: error: font Lost-Font is needed but not supplied by the job, "
@@ -155,7 +155,7 @@ TEST(CheckEndToEnd, RewrittenEpsLeavesTheServerLoop) {
         folder.Write("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n" + trailer);
     Rewrite(eps, 1);
     RunResult run = RunBuiltLumidex({"--check", "art.eps"}, folder.path);
-    EXPECT_EQ(run.out, "art.eps: warning: the EPS file contains a dotwell line-screen block, which "
+    EXPECT_EQ(run.out, "art.eps: warning: the EPS file holds a dotwell line-screen block, which "
                        "leaves the server loop: it changes the device for every later job\n"
                        "1 files: 0 errors, 1 warnings\n");
 }

@@ -62,22 +62,21 @@ TEST(CheckEndToEnd, OneFaultOfEachKind) {
     Rewrite(folder.PathOf("twice.ps"), 2);
     RunResult run = RunBuiltLumidex({"--check", "--resident", "device.fonts", "."}, folder.path);
     const std::string at = folder.path.string() + "/";
-    EXPECT_EQ(run.out,
-              at + "clean.ps: ok\n" + at +
-                  "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
-                  "exit.eps: warning: the EPS file holds an exit-server section at byte "
-                  "49: it changes the device for every later job\n" +
-                  at +
-                  "lost.ps: error: font Lost-Font is needed but not supplied by the job, "
-                  "the folder or the device\n" +
-                  at + "nobox.eps: error: no %%BoundingBox: comment\n" + at +
-                  "pages.ps: warning: %%Pages: says 2, but the document has 1 %%Page: "
-                  "comments\n" +
-                  at +
-                  "twice.ps: warning: rewritten 2 times by dotwell (2 head comments, 2 "
-                  "line-screen blocks): the device runs the older screen last, so it "
-                  "wins\n"
-                  "7 files: 3 errors, 3 warnings\n");
+    EXPECT_EQ(run.out, at + "clean.ps: ok\n" + at +
+                           "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
+                           "exit.eps: warning: the EPS file holds an exit-server section at byte "
+                           "49: it changes the device for every later job\n" +
+                           at +
+                           "lost.ps: error: font Lost-Font is needed but not supplied by the job, "
+                           "the folder or the device\n" +
+                           at + "nobox.eps: error: no %%BoundingBox: comment\n" + at +
+                           "pages.ps: warning: %%Pages: says 2, but the document has 1 %%Page: "
+                           "comments\n" +
+                           at +
+                           "twice.ps: warning: rewritten 2 times by dotwell (2 head comments, 2 "
+                           "line-screen blocks): the device runs the older screen last, so it "
+                           "wins\n"
+                           "7 files: 3 errors, 3 warnings\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
 

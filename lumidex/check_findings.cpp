@@ -112,7 +112,7 @@ bool CheckSections(const Outline& outline, const FileEntry* entry, FileCheck* ch
         Tokenize(record, &words);
         const int64_t declared = CountArgument(GetToken(&words.tokens, 1));
         const int64_t start = record->position + record->length;
-        if (start + declared <= entry->countedSize) continue;
+        if (declared <= entry->countedSize - start) continue; // no sum: a count may be huge
         Finding finding =
             MakeFinding(Severity::Error, "truncated",
                         "the binary section at byte " + std::to_string(start) + " declares " +

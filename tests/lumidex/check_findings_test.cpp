@@ -138,6 +138,16 @@ TEST(CheckFindings, PagesCountedPastTheRecordBudget) {
               Found{"page-count/warning"});
 }
 
+// A count past any file's size is a section that runs past the end, whatever its digits.
+TEST(CheckFindings, HugeBinaryCountRunsPastTheEnd) {
+    TempFolder folder("check-huge");
+    FileCheck check;
+    FindingsOf(folder.Write("huge.ps", header + "%%BeginBinary: 99999999999999999999\n0123\n"),
+               &check);
+    ASSERT_EQ(check.findings.size(), 1u);
+    EXPECT_EQ(check.findings[0].detail[0].text, "binary");
+}
+
 TEST(CheckFindings, NeededFontsLessTheJobsOwn) {
     TempFolder folder("check-fonts");
     FileCheck check;

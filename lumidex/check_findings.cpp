@@ -1,87 +1,15 @@
-// The checks of one document from its comment records: what stands at the document's own level
-// (outside the documents and EPS files it embeds), its trailer, its sections against its
-// length, its bounding box and page count, and the rewriter's additions at its head.
+// The checks of one document from the outline of its comment records: its trailer, its sections
+// against its length, its bounding box and page count, the rewriter's additions at its head and
+// an exit-server section in an EPS file; and the fonts it needs or provides.
 #include "lumidex/check_findings.h"
 
 #include <cstdlib>
 
 #include "job/resource_names.h"
-#include "job/tokenizer.h"
+#include "lumidex/check_outline.h"
 #include "lumidex/text_value.h"
 
 namespace {
-
-// What the records show of the document at its own level, and its sections at any level.
-struct Outline {
-    const CommentRecord* boundingBox = nullptr; // first at the own level
-    const CommentRecord* pages = nullptr;       // first at the own level
-    int64_t pageComments = 0;                   // at the own level
-    bool trailer = false;                       // a Trailer or EOF comment at the own level
-    bool nested = false;                        // it embeds a document or a file
-    const CommentRecord* exitServer = nullptr;
-    const CommentRecord* lastRecord = nullptr;
-    std::vector<const CommentRecord*> binaries;
-};
-
-bool Opens(KeywordCode code) {
-    return code == KeywordBeginDocument || code == KeywordBeginFile;
-}
-
-bool Closes(KeywordCode code) {
-    return code == KeywordEndDocument || code == KeywordEndFile;
-}
-
-Outline OutlineOf(const Job* job, const FileEntry* entry) {
-    Outline outline;
-    int depth = 0;
-    const OrderedList* comments = &job->comments;
-    for (const ListNode* node = ListNth(comments, 0); node != nullptr;
-         node = ListNext(comments, node)) {
-        const auto* record = static_cast<const CommentRecord*>(node);
-        if (record->fileId != entry->id) continue;
-        outline.lastRecord = record;
-        const KeywordCode code = record->code;
-        if (Opens(code)) {
-            ++depth;
-            outline.nested = true;
-        } else if (Closes(code)) {
-            depth = depth > 0 ? depth - 1 : 0;
-        } else if (code == KeywordBeginBinary) {
-            outline.binaries.push_back(record);
-        } else if (code == KeywordBeginExitServer && outline.exitServer == nullptr) {
-            outline.exitServer = record;
-        }
-        if (depth > 0 || Opens(code)) continue;
-        if (code == KeywordBoundingBox && outline.boundingBox == nullptr)
-            outline.boundingBox = record;
-        if (code == KeywordPages && outline.pages == nullptr) outline.pages = record;
-        if (code == KeywordPage) ++outline.pageComments;
-        if (code == KeywordTrailer || code == KeywordEOF) outline.trailer = true;
-    }
-    // Past its record budget a job keeps only the first record of a code; without embedded
-    // documents the counts of lines say the same exactly, and with them the trailer is taken
-    // from them leniently (the page count is then left unchecked).
-    if (!outline.nested) {
-        outline.pageComments = entry->tally.lines[KeywordPage];
-    } else if (job->recordMemory >= JobRecordBudget) {
-        outline.trailer = entry->tally.lines[KeywordTrailer] + entry->tally.lines[KeywordEOF] > 0;
-        outline.pageComments = -1;
-    }
-    return outline;
-}
-
-struct Words {
-    TokenBuffer tokens;
-    std::vector<std::string_view> arguments;
-    std::string rest;
-};
-
-void Tokenize(const CommentRecord* record, Words* words) {
-    TokenizeComment(&words->tokens, record->text, record->length);
-    for (int16_t i = 1; const char* word = GetToken(&words->tokens, i); ++i)
-        words->arguments.emplace_back(word);
-    words->rest = GetRestOfLine(&words->tokens);
-}
 
 int64_t CountArgument(const char* text) {
     const long long value = text != nullptr ? std::strtoll(text, nullptr, 10) : 0;

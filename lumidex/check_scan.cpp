@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "lumidex/check_heads.h"
 #include "lumidex/check_section.h"
 #include "stream/handle.h"
 #include "stream/ps_class.h"
@@ -13,18 +14,6 @@
 #include "stream/stream.h"
 
 namespace {
-
-// The rewriter's additions, as it writes them: its head comment, its line-screen block (the
-// lines between these marks hold the password and the screen) and its timing prologue.
-constexpr std::string_view headRule =
-    "%------------------------------------------------------------------";
-constexpr std::string_view headText =
-    "% This file was created using DOTWELL.EXE from Quorvane, Inc.";
-constexpr std::string_view screenTitle = "% Line Screen Change";
-constexpr std::size_t screenBlockLines = 6;
-constexpr std::string_view timingStart = "%!";
-constexpr std::string_view timingTitle = "% Page timing code by the Quorvane software group";
-constexpr std::string_view timingEnd = "% End of page timing code";
 
 // How far the leading lines are read: past two rewrites with every addition, and past the
 // clear text of a font's header.
@@ -60,13 +49,6 @@ bool ReadLeadingLines(const std::string& path, std::size_t limit, LeadingLines* 
     return true;
 }
 
-bool LinesAre(const std::vector<std::string>& lines, std::size_t at,
-              std::initializer_list<std::string_view> expected) {
-    for (std::string_view want : expected)
-        if (at >= lines.size() || lines[at++] != want) return false;
-    return true;
-}
-
 uint32_t LittleEndian32(const unsigned char* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
            uint32_t{bytes[3]} << 24;
@@ -99,15 +81,15 @@ bool ReadLeadingLinesIf(const std::string& path, bool (*more)(const std::string&
            ReadLeadingLines(path, leadingLineLimit, lines);
 }
 
-bool BeginsRewritten(const std::string& first) {
-    return first == headRule;
-}
-
 void ProbeUnknown(CheckScan* scan, const std::string& path) {
     LeadingLines lines;
     if (!ReadLeadingLinesIf(path, BeginsRewritten, &lines)) return;
-    const std::size_t used = ReadRewriterHead(lines.text, &scan->probe);
-    if (!scan->probe.rewritten) return;
+    const RewriterHead head = ReadRewriterHead(lines.text);
+    scan->probe.headComments = head.headComments;
+    scan->probe.screenBlocks = head.screenBlocks;
+    scan->probe.rewritten = head.rewritten;
+    if (!head.rewritten) return;
+    const std::size_t used = head.lines;
     Handle* handle = handle_open(path.c_str());
     if (handle == nullptr) return;
     ReplaceJob(scan, handle, path, {lines.starts[used], INT64_MAX});
@@ -138,55 +120,6 @@ JobSettings CheckJobSettings() {
     settings.gatherResourceNames = 1;
     settings.readPastSections = 1;
     return settings;
-}
-
-std::size_t ReadRewriterHead(const std::vector<std::string>& lines, FileProbe* probe) {
-    std::size_t at = 0;
-    for (;;) {
-        if (LinesAre(lines, at, {headRule, headText, headRule})) {
-            probe->headComments += 1;
-            probe->rewritten = probe->rewritten || at == 0;
-            at += 3;
-        } else if (LinesAre(lines, at, {"%", screenTitle, "%"}) &&
-                   at + screenBlockLines <= lines.size()) {
-            probe->screenBlocks += 1;
-            at += screenBlockLines;
-        } else if (LinesAre(lines, at, {timingStart, timingTitle})) {
-            std::size_t end = at + 2;
-            while (end < lines.size() && lines[end] != timingEnd)
-                ++end;
-            if (end >= lines.size()) return at;   // a prologue cut short: the document is not found
-            at = std::min(end + 2, lines.size()); // its closing "%" too
-        } else {
-            return at;
-        }
-    }
-}
-
-bool IsAsciiFontHeader(const std::string& first) {
-    return first.starts_with("%!PS-AdobeFont-") || first.starts_with("%!FontType1-");
-}
-
-std::string AsciiFontName(const std::vector<std::string>& lines) {
-    if (lines.empty() || !IsAsciiFontHeader(lines[0])) return {};
-    const std::string& first = lines[0];
-    const std::size_t colon = first.find(':');
-    if (colon != std::string::npos) {
-        const std::size_t start = first.find_first_not_of(" \t", colon + 1);
-        if (start != std::string::npos)
-            return first.substr(start, first.find_first_of(" \t", start) - start);
-    }
-    for (const std::string& line : lines) {
-        const std::size_t key = line.find("/FontName");
-        if (key == std::string::npos) continue;
-        const std::size_t slash = line.find_first_not_of(" \t", key + 9);
-        if (slash == std::string::npos || line[slash] != '/') continue;
-        const std::size_t end = line.find_first_of(" \t/{}[]()<>%", slash + 1);
-        const std::string name =
-            line.substr(slash + 1, end == std::string::npos ? end : end - slash - 1);
-        if (!name.empty()) return name;
-    }
-    return {};
 }
 
 CheckScan ScanForCheck(const std::string& path, const JobSettings& settings, ScanCapture* capture) {

@@ -46,11 +46,3 @@ void ReleaseCheckScan(CheckScan* scan);
 // Whether a file may provide fonts to the run (a packed font, a font in ASCII, an exit-server
 // job), told from its header alone: the folder of a file named alone is looked through so.
 bool MayProvideFonts(const std::string& path);
-
-// The pure parts, for the tests: the rewriter's additions at the head of these lines (each
-// without its line end); how many lines they take.
-std::size_t ReadRewriterHead(const std::vector<std::string>& lines, FileProbe* probe);
-// Whether a first line is the header of a Type 1 font in ASCII.
-bool IsAsciiFontHeader(const std::string& first);
-// The font name an ASCII Type 1 font's first line or its /FontName entry gives; empty if none.
-std::string AsciiFontName(const std::vector<std::string>& lines);

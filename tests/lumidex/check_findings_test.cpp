@@ -9,6 +9,7 @@
 
 #include "job/scanner.h"
 #include "lumidex/check_findings.h"
+#include "lumidex/check_heads.h"
 #include "lumidex/check_scan.h"
 #include "support/temp_folder.h"
 
@@ -301,14 +302,14 @@ TEST(CheckScanParts, RewriterHeadCountsItsBlocks) {
                                             text,
                                             rule,
                                             "%!PS-Adobe-3.0"};
-    FileProbe probe;
-    EXPECT_EQ(ReadRewriterHead(lines, &probe), 12u);
-    EXPECT_TRUE(probe.rewritten);
-    EXPECT_EQ(probe.headComments, 2);
-    EXPECT_EQ(probe.screenBlocks, 1);
+    const RewriterHead head = ReadRewriterHead(lines);
+    EXPECT_EQ(head.lines, 12u);
+    EXPECT_TRUE(head.rewritten);
+    EXPECT_EQ(head.headComments, 2);
+    EXPECT_EQ(head.screenBlocks, 1);
 
-    FileProbe plain;
-    EXPECT_EQ(ReadRewriterHead({"%!PS-Adobe-3.0", rule, text, rule}, &plain), 0u);
+    const RewriterHead plain = ReadRewriterHead({"%!PS-Adobe-3.0", rule, text, rule});
+    EXPECT_EQ(plain.lines, 0u);
     EXPECT_FALSE(plain.rewritten);
 }
 

@@ -108,6 +108,16 @@ void ProbeBinaryEps(CheckScan* scan, const std::string& path) {
     handle_close(handle);
 }
 
+// A font in ASCII begins with its own header, which the scanner keeps as a record of the font
+// header's code or, written the other way, counts as an unknown keyword: a document whose first
+// line is neither needs no second look.
+bool MayBeAsciiFont(const Job* job, const FileEntry* entry) {
+    const auto* first = static_cast<const CommentRecord*>(ListNth(&job->comments, 0));
+    if (first != nullptr && first->fileId == entry->id && first->position == 0)
+        return first->code == KeywordPsAdobeFontHeader;
+    return entry->warningCount > 0;
+}
+
 } // namespace
 
 JobSettings CheckJobSettings() {
@@ -138,7 +148,7 @@ CheckScan ScanForCheck(const std::string& path, const JobSettings& settings, Sca
         ProbeUnknown(&scan, path);
     } else if (scan.kind == KindBinaryEps) {
         ProbeBinaryEps(&scan, path);
-    } else if (scan.kind == KindNonConformingPostScript) {
+    } else if (scan.kind == KindNonConformingPostScript && MayBeAsciiFont(scan.job, entry)) {
         LeadingLines lines;
         if (ReadLeadingLinesIf(path, IsAsciiFontHeader, &lines)) {
             scan.probe.asciiFont = true;

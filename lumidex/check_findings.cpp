@@ -3,6 +3,7 @@
 // an exit-server section in an EPS file; and the fonts it needs or provides.
 #include "lumidex/check_findings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "job/resource_names.h"
@@ -71,7 +72,9 @@ bool CheckSections(const Outline& outline, const FileEntry* entry, FileCheck* ch
     return true;
 }
 
-void CheckBinaryEpsTable(const FileProbe& probe, FileCheck* check) {
+// Each section of the table that runs past the end; whether the PostScript section does.
+bool CheckBinaryEpsTable(const FileProbe& probe, FileCheck* check) {
+    bool postScriptCut = false;
     for (const DeclaredSection& section : probe.sections) {
         if (section.length == 0 || section.offset + section.length <= probe.fileLength) continue;
         Finding finding = MakeFinding(
@@ -87,7 +90,9 @@ void CheckBinaryEpsTable(const FileProbe& probe, FileCheck* check) {
         AddDetail(finding, "available",
                   probe.fileLength > section.offset ? probe.fileLength - section.offset : 0);
         check->findings.push_back(std::move(finding));
+        postScriptCut = postScriptCut || &section == &probe.sections.front();
     }
+    return postScriptCut;
 }
 
 void AddBoxFinding(FileCheck* check, Severity severity, std::string message, std::string value) {
@@ -195,14 +200,19 @@ void NoteFonts(const FileEntry* entry, FileCheck* check) {
         if (!names->suppliedFonts.distinct.contains(*font)) check->fontsNeeded.push_back(*font);
 }
 
+void Provide(FileCheck* check, const std::string& font) {
+    std::vector<std::string>& fonts = check->fontsProvided;
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
+}
+
 void NoteProvidedFonts(const FileEntry* entry, const FileProbe& probe, FileCheck* check) {
-    if (!probe.fontName.empty()) check->fontsProvided.push_back(probe.fontName);
-    if (entry->fontName != nullptr) check->fontsProvided.emplace_back(entry->fontName);
+    if (!probe.fontName.empty()) Provide(check, probe.fontName);
+    if (entry->fontName != nullptr) Provide(check, entry->fontName);
     const bool exitServer = entry->kind == KindExitServer || entry->kind == KindExitServerFont ||
                             entry->kind == KindExitServerProcSet;
     if (exitServer && entry->resourceNames != nullptr)
         for (const std::string* font : entry->resourceNames->suppliedFonts.inOrder)
-            check->fontsProvided.push_back(*font);
+            Provide(check, *font);
 }
 
 CheckRole RoleOf(FileKind kind, const FileProbe& probe) {
@@ -238,9 +248,9 @@ FileCheck CheckOfScan(const std::string& path, const CheckScan& scan) {
     if (check.role != CheckRole::Document) return check;
 
     const Outline outline = OutlineOf(scan.job, entry);
-    if (scan.probe.binaryEps) CheckBinaryEpsTable(scan.probe, &check);
     // A section that runs past the end explains a missing trailer: it alone is said.
-    if (!CheckSections(outline, entry, &check)) CheckTrailer(outline, check.kind, &check);
+    const bool cut = scan.probe.binaryEps && CheckBinaryEpsTable(scan.probe, &check);
+    if (!CheckSections(outline, entry, &check) && !cut) CheckTrailer(outline, check.kind, &check);
     if (IsEps(check.kind)) CheckBoundingBox(outline, entry, &check);
     CheckPageCount(outline, entry, check.kind, &check);
     CheckRewrites(scan.probe, &check);

@@ -180,7 +180,7 @@ TEST(CheckFindings, FontFilesProvideTheirNames) {
         {"exitfont.ps",
          "%!PS-Adobe-2.0 ExitServer\n%%BeginExitServer: 0\nserverdict begin 0 exitserver\n"
          "%%EndExitServer\n%%BeginFont: Served-Font\n%%EndFont\n%%BeginFont: Second\n%%EndFont\n",
-         {"Served-Font", "Served-Font", "Second"}},
+         {"Served-Font", "Second"}},
     };
     for (const auto& c : cases) {
         FileCheck check;
@@ -273,6 +273,8 @@ TEST(CheckFindings, BinaryEpsIsCheckedInItsPostScriptSection) {
         {"good.eps", BinaryEps(good, 0, 0), {}},
         {"tiff.eps", BinaryEps(good, 64, 64), {}},
         {"tiff-cut.eps", BinaryEps(good, 64, 10), {"truncated/error"}},
+        // A PostScript section cut short explains its missing trailer: one finding.
+        {"ps-cut.eps", BinaryEps(good, 0, 0).substr(0, 30 + 48), {"truncated/error"}},
         {"no-box.eps", BinaryEps(epsHeader + trailer, 16, 16), {"eps-bounding-box/error"}},
         // The trailer of the section is its own: the preview after it holds none.
         {"no-trailer.eps",

@@ -11,6 +11,9 @@
 #include "lumidex/check_findings.h"
 #include "lumidex/check_heads.h"
 #include "lumidex/check_scan.h"
+#include "lumidex/program.h"
+#include "memory_file_system.h"
+#include "support/captured_output.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -344,6 +347,43 @@ TEST(CheckFonts, ResidentListAndResolution) {
     EXPECT_EQ(check.findings[0].detail[1].text, "fonts/folder.pfb");
     EXPECT_EQ(check.findings[1].check, "font-missing");
     EXPECT_EQ(check.findings[1].detail[0].text, "Lost-Font");
+}
+
+// On the in-memory DOS tree, whose files hold no bytes: a file named alone has its folder looked
+// through for fonts, a file that cannot be read is an error and status 2, and a bad option is a
+// usage error.
+TEST(CheckRun, DosTreeOperandsAndStatus) {
+    MemoryDirectory tree;
+    tree.entries = {{"C:\\PS", DOS_DIRECTORY},
+                    {"C:\\PS\\JOB.PS", 0},
+                    {"C:\\PS\\FONT.PFB", 0},
+                    {"C:\\EMPTY", DOS_DIRECTORY}};
+    const FileSystem fs = MemoryFileSystem(&tree);
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+    auto run = [&](const std::vector<std::string>& args) {
+        CapturedOutput out;
+        CapturedOutput err;
+        const int status = RunLumidex(args, fs, out.File(), err.File());
+        return Run{status, out.Text(), err.Text()};
+    };
+    const Run file = run({"--check", "C:\\PS\\JOB.PS"});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.out, "C:\\PS\\JOB.PS: error: cannot be read: FileOpenFailure; Opening New Job\n"
+                        "1 files: 1 errors, 0 warnings\n");
+    EXPECT_EQ(tree.searches, std::vector<std::string>{"C:\\PS\\*.*"});
+
+    const Run empty = run({"--check", "C:\\EMPTY"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "0 files: 0 errors, 0 warnings\n");
+    const Run none = run({"--check", "C:\\EMPTY\\*.PS"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "lumidex: C:\\EMPTY\\*.PS: no such file or folder\n");
+    const Run bad = run({"--check", "--bogus"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.starts_with("lumidex: unknown option --bogus\nusage: lumidex --json"));
 }
 
 // The listing must stay as it was: without the check's setting the scan ends at the font.

@@ -80,6 +80,24 @@ PATHS = [b"\x00C:\\PS\\*.PS\x00LETTER.PS\x00notes.ps\x00x.PSX", b"\x01/tmp/x\x00
          b"\x00*a*a*a*a*a*b\x00" + b"a" * 200]
 
 
+# Files the check reads beyond the scanner: stacked rewriter additions, a binary EPS file whose
+# preview runs past its end, sections that run past the end, an ASCII font.
+REWRITER_HEAD = (b"%------------------------------------------------------------------\r\n"
+                 b"% This file was created using DOTWELL.EXE from Quorvane, Inc.\r\n"
+                 b"%------------------------------------------------------------------\r\n"
+                 b"%\r\n% Line Screen Change\r\n%\r\nserverdict begin 0 exitserver\r\n"
+                 b"120 3 -2 roll setscreen\r\n%\r\n")
+CHECKED = {
+    "rewritten_twice": REWRITER_HEAD * 2 + b"%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 1 1\r\n",
+    "binary_eps_cut": b"\xc5\xd0\xd3\xc6" + struct.pack("<IIIIII", 30, 40, 0, 0, 70, 999)
+                      + b"\xff\xff" + b"%!PS-Adobe-3.0 EPSF-3.0\n%%BeginBinary: 99\n" + b"x" * 20,
+    "preview_cut": b"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 9\n%%BeginPreview: 8 1 1 9\n%ff\n",
+    "ascii_font": b"%!FontType1-1.0\n/FontName /Seed-Font def\ncurrentfile eexec\n",
+    "nested_pages": b"%!PS-Adobe-3.0\n%%Pages: 2\n%%DocumentNeededFonts: A B\n%%BeginDocument: x\n"
+                    b"%%Page: 1 1\n%%EOF\n%%Page: 1 1\n",
+}
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -114,6 +132,8 @@ def main():
               + FONT)
     for name, data in list(files.items()) + list(RECORDS.items()):
         write("script_records", name, b"\x00" + data)
+    for name, data in list(files.items()) + list(CHECKED.items()):
+        write("check_file", name, b"\x00" + data)
     for i, line in enumerate(LINES):
         write("tokenize_comment", "line%02d" % i, line)
     for i, text in enumerate(KEYWORDS):

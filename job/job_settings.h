@@ -17,6 +17,9 @@ struct JobSettings {
     int16_t resourceComments = 0;
     // Non-zero: each file gathers the names of the fonts it needs and supplies while it is read.
     int16_t gatherResourceNames = 0;
+    // Non-zero: a file is read on past its first font or procedure-set section, to its trailer,
+    // as the preflight check needs; 0 ends the reading there, as the listing always has.
+    int16_t readPastSections = 0;
 };
 
 // Process-wide, each starting as in JobSettings; the front end sets them before a job is opened.

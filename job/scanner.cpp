@@ -137,10 +137,12 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         if (entry->fontName == nullptr && entry->kind == KindExitServerFont &&
             GetToken(&tokenBuffer, 1) != nullptr)
             entry->fontName = CopyRecordString(GetToken(&tokenBuffer, 1));
+        if (scan.settings.readPastSections != 0) return false; // Hook: the check reads on
         entry->countedSize = stream_length(entry->stream);
         return true;
     case KeywordBeginProcSet:
         if (entry->kind == KindExitServer) entry->kind = KindExitServerProcSet;
+        if (scan.settings.readPastSections != 0) return false; // Hook: the check reads on
         entry->countedSize = stream_length(entry->stream);
         return true;
     case KeywordBeginBinary:

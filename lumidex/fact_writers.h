@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "lumidex/file_facts.h"
 
 // One JSON object on one line: every field by its name, null where the value is absent.
 std::string JsonLine(const FileFacts& facts);
+// A JSON string of the raw bytes, valid UTF-8 and escaped as the records write their texts.
+void AppendJsonString(std::string& out, std::string_view raw);
 // The header row: the field names.
 std::string CsvHeader();
 // One row: an absent value is an empty field, a list its items joined by a blank. A field is

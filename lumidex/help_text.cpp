@@ -45,9 +45,12 @@ void PrintBanner(FILE* out) {
 
 namespace {
 
-const char* const scriptUsage = "usage: lumidex --json [--recursive] [OPERAND...]\n"
-                                "       lumidex --csv  [--recursive] [OPERAND...]\n"
-                                "       lumidex --recursive [DIRECTORY | PATTERN]\n";
+const char* const scriptUsage =
+    "usage: lumidex --json [--recursive] [OPERAND...]\n"
+    "       lumidex --csv  [--recursive] [OPERAND...]\n"
+    "       lumidex --recursive [DIRECTORY | PATTERN]\n"
+    "       lumidex --check [--resident FONTLIST] [--recursive] [--json] "
+    "[OPERAND...]\n";
 
 // The examples are the real output of these commands, run beside the samples folder.
 const char* const scriptHelp =
@@ -58,6 +61,12 @@ const char* const scriptHelp =
     "  --csv        CSV with a header row: the same fields, lists joined by a blank\n"
     "  --recursive  also every folder below, depth first, in byte order of the names;\n"
     "               alone, the listing of each folder with a total at the end\n"
+    "  --check      will each document print as sent? missing fonts, files cut short,\n"
+    "               EPS bounding boxes, page counts, stacked dotwell rewrites and\n"
+    "               exit-server sections in EPS files; one line per finding or \"ok\",\n"
+    "               then a summary (with --json, one object per document);\n"
+    "               --resident FONTLIST names the fonts the device holds, one a line;\n"
+    "               status 0 without errors, 1 with, 2 for a usage or read error\n"
     "\n"
     "Each OPERAND is a file, a folder or a pattern; none means the current directory.\n"
     "Fields: path name kind type flags version printed_size length title for creator\n"
@@ -81,6 +90,13 @@ const char* const scriptHelp =
     "hires_bounding_box\r\n"
     "samples/chart.eps,chart.eps,3,EPSF - ASCII Format,---e---,3.0,364,392,\"Quarterly Chart, "
     "Ambrel Printing Works\",,Ambrel Draw 1.4,Sat Dec 19 09:30:00 2026,1,0 0 160 40,,,,,,,,\r\n"
+    "\n"
+    "$ lumidex --check samples/letter.ps\n"
+    "samples/letter.ps: error: font Times-Roman is needed but not supplied by the job, the "
+    "folder or a resident list (none given)\n"
+    "samples/letter.ps: error: font Times-Bold is needed but not supplied by the job, the folder "
+    "or a resident list (none given)\n"
+    "1 files: 2 errors, 0 warnings\n"
     "\n"
     "$ lumidex --recursive 'samples/*.eps'\n"
     "\n"

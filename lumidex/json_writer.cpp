@@ -123,3 +123,8 @@ std::string JsonLine(const FileFacts& facts) {
     line += "}\n";
     return line;
 }
+
+// Hook: the check's report writes its strings as the records do.
+void AppendJsonString(std::string& out, std::string_view raw) {
+    AppendString(out, raw);
+}

@@ -21,7 +21,7 @@ void ReportScanFailure(const std::string& path, FILE* out, bool mask) {
 
 } // namespace
 
-int16_t RenderListedFile(const std::string& path, HeldScan* scan, const void* mask) {
+int16_t RenderListedFile(size_t, const std::string& path, HeldScan* scan, const void* mask) {
     const bool masked = *static_cast<const bool*>(mask);
     if (scan->job == nullptr) {
         std::string shown;
@@ -37,7 +37,8 @@ int16_t RenderListedFile(const std::string& path, HeldScan* scan, const void* ma
     return 0;
 }
 
-int16_t DeliverListedFile(const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+int16_t DeliverListedFile(size_t, const std::string&, HeldScan* scan, int16_t rendered,
+                          void* context) {
     auto* session = static_cast<ListingSession*>(context);
     std::fwrite(scan->out.data(), 1, scan->out.size(), session->out);
     std::fwrite(scan->err.data(), 1, scan->err.size(), session->err);

@@ -24,8 +24,9 @@ struct ListingSession {
 // then its line, or the error lines when it could not be scanned, which end the listing (-1).
 // The delivery prints and counts; its context is a ListingSession, the render's a bool: the
 // mask.
-int16_t RenderListedFile(const std::string& path, HeldScan* scan, const void* mask);
-int16_t DeliverListedFile(const std::string& path, HeldScan* scan, int16_t rendered, void* session);
+int16_t RenderListedFile(size_t index, const std::string& path, HeldScan* scan, const void* mask);
+int16_t DeliverListedFile(size_t index, const std::string& path, HeldScan* scan, int16_t rendered,
+                          void* session);
 // Scans and reports one file; -1 when it could not be scanned.
 int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
                       bool mask = false);

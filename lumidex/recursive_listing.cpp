@@ -28,11 +28,12 @@ struct ListingState {
 
 // Each file renders as the default listing renders it; a file that cannot be scanned ends its
 // folder's block as it ends a default run on the folder.
-int16_t DeliverFile(const std::string& path, HeldScan* scan, int16_t rendered, void* context) {
+int16_t DeliverFile(size_t index, const std::string& path, HeldScan* scan, int16_t rendered,
+                    void* context) {
     auto* state = static_cast<ListingState*>(context);
     ++state->found;
     ListingSession session = {state->run->settings, state->run->out, state->run->err};
-    DeliverListedFile(path, scan, rendered, &session);
+    DeliverListedFile(index, path, scan, rendered, &session);
     if (rendered != 0)
         state->failed = true;
     else

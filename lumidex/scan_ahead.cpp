@@ -38,8 +38,8 @@ struct Run {
     std::atomic<bool> stopped{false};
 };
 
-int16_t Render(const std::string& path, HeldScan* scan, const ScanSteps& steps) {
-    const int16_t rendered = steps.render(path, scan, steps.renderContext);
+int16_t Render(size_t index, const std::string& path, HeldScan* scan, const ScanSteps& steps) {
+    const int16_t rendered = steps.render(index, path, scan, steps.renderContext);
     DestroyJob(scan->job); // by the thread that made it, whose memory it mostly is
     scan->job = nullptr;
     return rendered;
@@ -62,7 +62,7 @@ void Fill(Run* run, size_t index, std::string* path) {
     run->paths->PathAt(index, path);
     slot.scan = ScanJobHeld(path->c_str(), run->settings);
     slot.lastId = LastFileId();
-    slot.rendered = Render(*path, &slot.scan, run->steps);
+    slot.rendered = Render(index, *path, &slot.scan, run->steps);
     slot.ready.store(1, std::memory_order_release);
     slot.ready.notify_one();
 }
@@ -108,8 +108,8 @@ int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const Sca
     for (size_t i = 0; i < paths.size(); ++i) {
         paths.PathAt(i, &path);
         HeldScan scan = ScanJobHeld(path.c_str(), settings);
-        const int16_t rendered = Render(path, &scan, steps);
-        const int16_t result = steps.deliver(path, &scan, rendered, steps.deliverContext);
+        const int16_t rendered = Render(i, path, &scan, steps);
+        const int16_t result = steps.deliver(i, path, &scan, rendered, steps.deliverContext);
         if (result != 0) return result;
     }
     return 0;
@@ -172,7 +172,7 @@ int16_t Deliver(Run* run) {
         run->handedOn.store(index + 1, std::memory_order_release);
         if ((index + 1) % (run->ringSize / 2) == 0) run->handedOn.notify_all();
         run->paths->PathAt(index, &path);
-        result = run->steps.deliver(path, &scan, rendered, run->steps.deliverContext);
+        result = run->steps.deliver(index, path, &scan, rendered, run->steps.deliverContext);
     }
     SetLastFileId(lastId); // where a scan in turn would have left the count
     return result;
@@ -222,6 +222,13 @@ int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew
     for (int busy; (busy = state->busy.load(std::memory_order_acquire)) != 0;)
         state->busy.wait(busy, std::memory_order_acquire);
     return result;
+}
+
+std::string HeldScanFailure(const HeldScan& scan) {
+    std::string said = scan.out + scan.err;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '.'))
+        said.pop_back();
+    return said.empty() ? "UndefinedError; Scanning" : said;
 }
 
 int ScanWorkerCount(const char* asked, unsigned processors) {

@@ -12,11 +12,13 @@
 // Turns a file's scan into what it prints, appended to scan->out and scan->err. It runs on the
 // thread that scanned the file, so it may read only its arguments; the job is freed after it.
 // A non-zero result ends the run after this file.
-using RenderFn = int16_t (*)(const std::string& path, HeldScan* scan, const void* context);
+// index is the file's place in the list.
+using RenderFn = int16_t (*)(size_t index, const std::string& path, HeldScan* scan,
+                             const void* context);
 // Takes a rendered file in list order, on the calling thread: scan->job is null by then.
 // rendered is what the render gave; a non-zero result ends the run.
-using DeliverFn = int16_t (*)(const std::string& path, HeldScan* scan, int16_t rendered,
-                              void* context);
+using DeliverFn = int16_t (*)(size_t index, const std::string& path, HeldScan* scan,
+                              int16_t rendered, void* context);
 
 struct ScanSteps {
     RenderFn render;
@@ -24,6 +26,10 @@ struct ScanSteps {
     DeliverFn deliver;
     void* deliverContext;
 };
+
+// The scanner's failure line of a scan that made no job, kept as a value: its error's name and
+// what failed, without the line's ending.
+std::string HeldScanFailure(const HeldScan& scan);
 
 // The worker threads of a run of the program, started when first needed and kept from one
 // list to the next (the folders of a recursive walk), so a list costs no thread's start.

@@ -3,26 +3,34 @@
 // run the options choose.
 #include "lumidex/script_modes.h"
 
+#include "lumidex/check_mode.h"
 #include "lumidex/help_text.h"
 #include "lumidex/script_options.h"
 #include "lumidex/script_runs.h"
 
 bool StartsScriptModes(const std::string& first) {
-    return first == "--json" || first == "--csv" || first == "--recursive";
+    return first == "--json" || first == "--csv" || first == "--recursive" ||
+           first == "--check"; // Hook: the preflight check
+}
+
+bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status) {
+    if (!error.empty()) {
+        std::fprintf(err, "lumidex: %s\n", error.c_str());
+        PrintScriptUsage(err);
+        *status = 2;
+        return true;
+    }
+    if (help) PrintFullHelp(out);
+    *status = 0;
+    return help;
 }
 
 int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
                    bool terminal) {
+    if (AsksForCheck(args)) return RunCheck(args, fs, out, err, terminal); // Hook: the check
     const ScriptOptions options = ParseScriptOptions(args);
-    if (!options.error.empty()) {
-        std::fprintf(err, "lumidex: %s\n", options.error.c_str());
-        PrintScriptUsage(err);
-        return 2;
-    }
-    if (options.help) {
-        PrintFullHelp(out);
-        return 0;
-    }
+    if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
+        return status;
     JobSettings settings;
     settings.checkDuplicates = 1;
     settings.nestingLimit = 1;

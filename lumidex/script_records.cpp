@@ -24,32 +24,23 @@ void Write(FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// The scanner's failure line, kept as a value: its error's name and what failed, without the
-// line's ending.
-std::string FailureOf(std::string said) {
-    while (!said.empty() && (said.back() == '\n' || said.back() == '.'))
-        said.pop_back();
-    return said.empty() ? "UndefinedError; Scanning" : said;
-}
-
 // On the thread that scanned the file: its record, in place of what the scan said.
-int16_t RenderRecord(const std::string& path, HeldScan* scan, const void* context) {
+int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void* context) {
     const ScriptRun& run = *static_cast<const ScriptRun*>(context);
     const auto* entry = scan->job != nullptr
                             ? static_cast<const FileEntry*>(ListNth(&scan->job->finishedFiles, 0))
                             : nullptr;
     const FileFacts facts =
-        entry != nullptr
-            ? FactsOfScan(path, scan->job, entry, *run.fs)
-            : FactsOfFailure(path, scan->job != nullptr ? "UndefinedError; Scanning"
-                                                        : FailureOf(scan->out + scan->err));
+        entry != nullptr ? FactsOfScan(path, scan->job, entry, *run.fs)
+                         : FactsOfFailure(path, scan->job != nullptr ? "UndefinedError; Scanning"
+                                                                     : HeldScanFailure(*scan));
     scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts) : JsonLine(facts);
     scan->err.clear(); // a record says it all
     return entry != nullptr ? 0 : 1;
 }
 
 // The walk goes on after a file that could not be scanned.
-int16_t DeliverRecord(const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+int16_t DeliverRecord(size_t, const std::string&, HeldScan* scan, int16_t rendered, void* context) {
     auto* state = static_cast<RecordsState*>(context);
     ++state->found;
     if (rendered != 0) state->failed = true;

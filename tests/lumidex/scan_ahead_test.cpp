@@ -99,15 +99,16 @@ struct Seen {
     size_t stopAt = SIZE_MAX;
 };
 
-int16_t RenderId(const std::string&, HeldScan* scan, const void*) {
+int16_t RenderId(size_t, const std::string&, HeldScan* scan, const void*) {
     const auto* entry = static_cast<const FileEntry*>(ListNth(&scan->job->finishedFiles, 0));
     scan->out = std::to_string(entry->id);
     return 0;
 }
 
-int16_t Collect(const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+int16_t Collect(size_t index, const std::string&, HeldScan* scan, int16_t rendered, void* context) {
     auto* seen = static_cast<Seen*>(context);
     EXPECT_EQ(scan->job, nullptr); // freed where it was rendered
+    EXPECT_EQ(index, seen->texts.size());
     seen->texts.push_back(scan->out);
     return seen->texts.size() == seen->stopAt + 1 ? -7 : rendered;
 }

@@ -1,0 +1,44 @@
+// Fuzz target: an arbitrary file read and checked as lumidex --check does (the rewriter's head,
+// a binary EPS file's sections, a font's name), its fonts resolved against a resident list made
+// of the input's own bytes, and its report written as text and as JSON. The JSON must parse with
+// the strict reader, with one finding read back for each finding made; the text must hold one
+// line per error and warning, or one "ok" line.
+#include <string>
+
+#include "fuzz_input.h"
+#include "lumidex/check_findings.h"
+#include "lumidex/check_report.h"
+#include "lumidex/check_scan.h"
+#include "record_readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SplitInput input = split_input(data, size);
+    const std::string& path = memory_file(input.file, input.file_size);
+    CheckScan scan = ScanForCheck(path, CheckJobSettings());
+    FileCheck check = CheckOfScan(path, scan);
+    ReleaseCheckScan(&scan);
+
+    const std::string control(reinterpret_cast<const char*>(input.control.data),
+                              input.control.size);
+    FontIndex index;
+    AddToFontIndex(check, &index);
+    ResolveFonts(&check, index, ParseResidentFonts(control));
+
+    const std::string json = CheckJson(check);
+    FUZZ_CHECK(!json.empty() && json.back() == '\n' && json.find('\n') == json.size() - 1);
+    JsonValue object;
+    FUZZ_CHECK(parse_json(json, &object));
+    FUZZ_CHECK(object.type == JsonValue::Object && object.keys.size() == 5);
+    const JsonValue& findings = object.items[4];
+    FUZZ_CHECK(findings.type == JsonValue::Array && findings.items.size() == check.findings.size());
+
+    std::size_t shown = 0;
+    for (const Finding& finding : check.findings)
+        shown += finding.severity != Severity::Note ? 1 : 0;
+    const std::string text = CheckText(check, true);
+    std::size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n' ? 1 : 0;
+    FUZZ_CHECK(lines == (shown == 0 ? 1 : shown));
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The preflight check, lumidex --check: will each job of a folder print as sent? Every document
+// is read to its end, checked from its structuring comments against the fonts that it, the other
+// files of the run and the device provide, and reported as ok or with its findings.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lumidex/file_system.h"
+
+struct CheckOptions {
+    bool json = false;
+    bool recursive = false;
+    bool help = false;
+    std::string resident; // the font list's path; empty when none was named
+    std::vector<std::string> operands;
+    std::string error; // a usage error; empty when the command line is good
+};
+
+// Whether the leading options (up to the first operand or "--") hold --check.
+bool AsksForCheck(const std::vector<std::string>& args);
+// --check, --resident FONTLIST (or --resident=FONTLIST), --recursive, --json, --help, in any
+// order before the operands; "--" ends them.
+CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
+
+// The check on the arguments after the program's name. Returns the exit status: 0 when no error
+// was found, 1 when one was, 2 for a usage error or an operand or file that cannot be read.
+int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+             bool terminal);

@@ -1,0 +1,216 @@
+// The built lumidex --check on fixture folders: a folder with one fault of each kind byte for
+// byte, the exit statuses, the JSON report, where a needed font may come from (the job, a packed
+// or an ASCII font in the folder, a subfolder, the resident list), files rewritten by the built
+// dotwell, the samples, and documents written by real producers.
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "run_built_lumidex.h"
+#include "support/find_on_path.h"
+#include "support/packed_font.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string samples = SAMPLES_DIR;
+
+const std::string trailer = "%%Trailer\n%%EOF\n";
+
+std::string Document(const std::string& comments, const std::string& body = "%%Page: 1 1\n") {
+    return "%!PS-Adobe-3.0\n" + comments + "%%EndComments\n" + body + trailer;
+}
+
+// One file of each fault, a clean job whose four fonts come from four places, and the two
+// font files of the folder.
+void WriteFaultFolder(const TempFolder& folder) {
+    folder.Write("clean.ps", Document("%%Pages: 1\n%%DocumentNeededResources: font Ambrel-Roman "
+                                      "Ambrel-Sans\n%%+ font Courier Own-Font\n",
+                                      "%%BeginResource: font Own-Font\n%%EndResource\n"
+                                      "%%Page: 1 1\n"));
+    folder.Write("cut.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n");
+    folder.Write("lost.ps", Document("%%DocumentNeededFonts: Lost-Font\n"));
+    folder.Write("nobox.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n" + trailer);
+    folder.Write("pages.ps", Document("%%Pages: 2\n"));
+    folder.Write("exit.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"
+                             "%%BeginExitServer: 0\nserverdict begin 0 exitserver\n"
+                             "%%EndExitServer\n" +
+                                 trailer);
+    folder.Write("roman.pfb", PackedFont("Ambrel-Roman", 64));
+    folder.Write("sans.pfa", "%!PS-AdobeFont-1.0: Ambrel-Sans 001.000\n/FontName /Ambrel-Sans "
+                             "def\ncurrentfile eexec\n");
+    folder.Write("query.ps", "%!PS-Adobe-3.0 Query\n%%?BeginFontQuery: Courier\n");
+    folder.Write("device.fonts", "# what the imagesetter holds\n\nCourier   # built in\n"
+                                 "  Times-Roman\n#Ambrel-Mono\n");
+}
+
+// A file rewritten by the built dotwell with a line screen, once or more.
+void Rewrite(const std::string& path, int times) {
+    for (int i = 0; i < times; ++i) {
+        RunResult run =
+            RunProgram(DOTWELL_EXE, {"-f", path, "-l", "120"}, fs::path(path).parent_path());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+    }
+}
+
+TEST(CheckEndToEnd, OneFaultOfEachKind) {
+    TempFolder folder("check-faults");
+    WriteFaultFolder(folder);
+    folder.Write("twice.ps", Document("%%Pages: 1\n"));
+    Rewrite(folder.PathOf("twice.ps"), 2);
+    RunResult run = RunBuiltLumidex({"--check", "--resident", "device.fonts", "."}, folder.path);
+    const std::string at = folder.path.string() + "/";
+    EXPECT_EQ(run.out, at + "clean.ps: ok\n" + at +
+                           "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
+                           "exit.eps: warning: the EPS file holds an exit-server section at byte "
+                           "49: it changes the device for every later job\n" +
+                           at +
+                           "lost.ps: error: font Lost-Font is needed but not supplied by the job, "
+                           "the folder or the device\n" +
+                           at + "nobox.eps: error: no %%BoundingBox: comment\n" + at +
+                           "pages.ps: warning: %%Pages: says 2, but the document has 1 %%Page: "
+                           "comments\n" +
+                           at +
+                           "twice.ps: warning: rewritten 2 times by dotwell (2 head comments, 2 "
+                           "line-screen blocks): the device runs the older screen last, so it "
+                           "wins\n"
+                           "7 files: 3 errors, 3 warnings\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+
+    // A file named alone has its folder's fonts; without the device's list Courier is missing.
+    RunResult bare = RunBuiltLumidex({"--check", "clean.ps"}, folder.path);
+    EXPECT_EQ(bare.out, "clean.ps: error: font Courier is needed but not supplied by the job, "
+                        "the folder or a resident list (none given)\n"
+                        "1 files: 1 errors, 0 warnings\n");
+}
+
+TEST(CheckEndToEnd, JsonReportsNotesAndDetails) {
+    TempFolder folder("check-json");
+    WriteFaultFolder(folder);
+    RunResult run = RunBuiltLumidex({"--json", "--check", "--resident=device.fonts", "clean.ps",
+                                     "pages.ps", "roman.pfb", "sans.pfa"},
+                                    folder.path);
+    EXPECT_EQ(run.out,
+              "{\"path\":\"clean.ps\",\"kind\":2,\"type\":\"PostScript, Conforming\",\"status\":"
+              "\"ok\",\"findings\":[{\"severity\":\"note\",\"check\":\"font-supplied-by-folder\","
+              "\"message\":\"font Ambrel-Roman is supplied by roman.pfb\",\"detail\":{\"font\":"
+              "\"Ambrel-Roman\",\"file\":\"roman.pfb\"}},{\"severity\":\"note\",\"check\":\"font-"
+              "supplied-by-folder\",\"message\":\"font Ambrel-Sans is supplied by sans.pfa\","
+              "\"detail\":{\"font\":\"Ambrel-Sans\",\"file\":\"sans.pfa\"}}]}\n"
+              "{\"path\":\"pages.ps\",\"kind\":2,\"type\":\"PostScript, Conforming\",\"status\":"
+              "\"warning\",\"findings\":[{\"severity\":\"warning\",\"check\":\"page-count\","
+              "\"message\":\"%%Pages: says 2, but the document has 1 %%Page: comments\","
+              "\"detail\":{\"declared\":2,\"found\":1}}]}\n"
+              "{\"summary\":{\"files\":2,\"errors\":0,\"warnings\":1}}\n");
+    EXPECT_EQ(run.status, 0); // warnings only
+}
+
+TEST(CheckEndToEnd, ExitStatus) {
+    TempFolder folder("check-status");
+    WriteFaultFolder(folder);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err; // what the error stream begins with
+    } cases[] = {
+        {{"--check", "clean.ps", "--resident", "device.fonts"}, 2, "lumidex: --resident: no such"},
+        {{"--check", "--resident", "device.fonts", "clean.ps"}, 0, ""},
+        {{"--check", "--resident", "device.fonts", "pages.ps"}, 0, ""},
+        {{"--check", "lost.ps"}, 1, ""},
+        {{"--check", "missing.ps"}, 2, "lumidex: missing.ps: no such file or folder"},
+        {{"--check", "--resident", "absent.fonts", "clean.ps"},
+         2,
+         "lumidex: absent.fonts: cannot read the font list"},
+        {{"--check", "--resident"}, 2, "lumidex: --resident needs a font list"},
+        {{"--check", "--csv", "."}, 2, "lumidex: unknown option --csv"},
+        {{"--check", "query.ps"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        RunResult run = RunBuiltLumidex(c.args, folder.path);
+        EXPECT_EQ(run.status, c.status) << c.args[1] << " " << run.out << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    }
+}
+
+TEST(CheckEndToEnd, FontsFromASubfolderWithRecursive) {
+    TempFolder folder("check-recursive");
+    folder.Write("job.ps", Document("%%DocumentNeededFonts: Ambrel-Roman\n"));
+    fs::create_directory(folder.path / "fonts");
+    WriteWholeFile(folder.path / "fonts" / "roman.pfb", PackedFont("Ambrel-Roman", 32));
+    EXPECT_EQ(RunBuiltLumidex({"--check", "."}, folder.path).status, 1);
+    RunResult run = RunBuiltLumidex({"--check", "--recursive", "--json", "."}, folder.path);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\"file\":\"" + (folder.path / "fonts" / "roman.pfb").string() + "\""),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(CheckEndToEnd, RewrittenEpsLeavesTheServerLoop) {
+    TempFolder folder("check-dotwell");
+    const std::string eps =
+        folder.Write("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n" + trailer);
+    Rewrite(eps, 1);
+    RunResult run = RunBuiltLumidex({"--check", "art.eps"}, folder.path);
+    EXPECT_EQ(run.out, "art.eps: warning: the EPS file holds a dotwell line-screen block, which "
+                       "leaves the server loop: it changes the device for every later job\n"
+                       "1 files: 0 errors, 1 warnings\n");
+}
+
+// The samples, one of each kind, are clean once the device holds the letter's two fonts.
+TEST(CheckEndToEnd, SamplesAreClean) {
+    TempFolder folder("check-samples");
+    const std::string fonts = folder.Write("fonts", "Times-Roman\nTimes-Bold\n");
+    RunResult run = RunBuiltLumidex({"--check", "--resident", fonts, "."}, samples);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("9 files: 0 errors, 0 warnings\n"), std::string::npos) << run.out;
+}
+
+// Documents from real producers pass clean, the fonts they leave to the device aside.
+TEST(CheckEndToEnd, RealProducersPassClean) {
+    TempFolder folder("check-producers");
+    const std::string program = folder.Write(
+        "program.ps", "%!\n/Times-Roman findfont 12 scalefont setfont 72 72 moveto (One) show "
+                      "showpage\n/Helvetica findfont 12 scalefont setfont 72 72 moveto (Two) show "
+                      "showpage\n");
+    std::vector<std::string> made;
+    auto make = [&](const std::string& tool, const std::string& package,
+                    const std::vector<std::string>& args, const std::string& name,
+                    const std::string& input) {
+        const std::string found = FindOnPath(tool);
+        if (found.empty()) {
+            std::cout << "skipping " << tool << ": install the Debian package " << package << "\n";
+            return;
+        }
+        RunResult run = RunProgram(found, args, folder.path, 60, input);
+        ASSERT_EQ(run.status, 0) << tool << run.err;
+        if (!run.out.empty()) WriteWholeFile(folder.path / name, run.out);
+        made.push_back(name);
+    };
+    make("gs", "ghostscript",
+         {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ps2write", "-sOutputFile=ps2write.ps", program},
+         "ps2write.ps", "");
+    make("gs", "ghostscript",
+         {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=eps2write", "-dLastPage=1",
+          "-sOutputFile=eps2write.eps", program},
+         "eps2write.eps", "");
+    const std::string text = folder.Write("text.txt", "Hello \\fBbold\\fP.\n.bp\nPage two.\n");
+    make("groff", "groff-base", {"-Tps"}, "groff.ps", text);
+    make("enscript", "enscript", {"-q", "-o", "enscript.ps", text}, "enscript.ps", "");
+    if (made.empty()) GTEST_SKIP() << "no producer installed";
+    const std::string fonts =
+        folder.Write("fonts", "Times-Roman\nTimes-Bold\nCourier\nCourier-Bold\n");
+    std::vector<std::string> args = {"--check", "--resident", fonts};
+    args.insert(args.end(), made.begin(), made.end());
+    RunResult run = RunBuiltLumidex(args, folder.path);
+    std::string expected;
+    for (const std::string& name : made)
+        expected += name + ": ok\n";
+    expected += std::to_string(made.size()) + " files: 0 errors, 0 warnings\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 0);
+}
+
+} // namespace

@@ -1,0 +1,403 @@
+// The preflight check in process: each check on a small fixture written to disk and read by the
+// check's own reading step, its severity, and the cases that must stay quiet; the rewriter's
+// head, the ASCII font names and the resident list as plain functions; and the scanner reading
+// on past a font section only when the check asks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "job/scanner.h"
+#include "lumidex/check_findings.h"
+#include "lumidex/check_heads.h"
+#include "lumidex/check_scan.h"
+#include "lumidex/program.h"
+#include "memory_file_system.h"
+#include "support/captured_output.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// The check's findings of one file as "check/severity", in order.
+std::vector<std::string> FindingsOf(const std::string& path, FileCheck* kept = nullptr) {
+    CheckScan scan = ScanForCheck(path, CheckJobSettings());
+    FileCheck check = CheckOfScan(path, scan);
+    ReleaseCheckScan(&scan);
+    std::vector<std::string> found;
+    for (const Finding& finding : check.findings)
+        found.push_back(finding.check + "/" + SeverityName(finding.severity));
+    if (kept != nullptr) *kept = check;
+    return found;
+}
+
+using Found = std::vector<std::string>;
+
+const std::string header = "%!PS-Adobe-3.0\n";
+const std::string epsHeader = "%!PS-Adobe-3.0 EPSF-3.0\n";
+const std::string trailer = "%%Trailer\n%%EOF\n";
+
+TEST(CheckFindings, EachCheckOnItsFixture) {
+    const struct {
+        const char* name;
+        std::string text;
+        Found expected;
+    } cases[] = {
+        {"clean.ps", header + "%%Pages: 2\n%%Page: 1 1\n%%Page: 2 2\n" + trailer, {}},
+        {"no-trailer.ps", header + "%%Pages: 1\n%%Page: 1 1\nshowpage\n", {"truncated/error"}},
+        {"eof-only.ps", header + "%%Page: 1 1\n%%EOF\n", {}},
+        // A trailer inside an embedded document is not the document's own.
+        {"nested-trailer.ps",
+         header + "%%BeginDocument: art.eps\n" + epsHeader + trailer + "%%EndDocument\n",
+         {"truncated/error"}},
+        {"cut-in-nested.ps",
+         header + "%%BeginDocument: art.eps\n" + epsHeader,
+         {"truncated/error"}},
+        {"binary-short.ps", header + "%%BeginBinary: 1000\n0123456789\n", {"truncated/error"}},
+        {"binary-fits.ps", header + "%%BeginBinary: 11\n0123456789\n%%EndBinary\n" + trailer, {}},
+        {"preview-short.eps",
+         epsHeader + "%%BoundingBox: 0 0 10 10\n%%BeginPreview: 8 2 1 5\n%ff\n%00\n",
+         {"truncated/error"}},
+        {"preview-fits.eps",
+         epsHeader +
+             "%%BoundingBox: 0 0 10 10\n%%BeginPreview: 8 2 1 2\n%ff\n%00\n"
+             "%%EndPreview\n" +
+             trailer,
+         {}},
+        {"no-box.eps", epsHeader + trailer, {"eps-bounding-box/error"}},
+        {"three-numbers.eps",
+         epsHeader + "%%BoundingBox: 0 0 100\n" + trailer,
+         {"eps-bounding-box/error"}},
+        {"words.eps", epsHeader + "%%BoundingBox: none\n" + trailer, {"eps-bounding-box/error"}},
+        {"zero-width.eps",
+         epsHeader + "%%BoundingBox: 10 0 10 100\n" + trailer,
+         {"eps-bounding-box/warning"}},
+        {"atend-resolved.eps",
+         epsHeader + "%%BoundingBox: (atend)\n%%Trailer\n%%BoundingBox: 0 0 5 5\n%%EOF\n",
+         {}},
+        {"atend-unresolved.eps",
+         epsHeader + "%%BoundingBox: (atend)\n" + trailer,
+         {"eps-bounding-box/error"}},
+        // The box of an embedded EPS file is not the file's own.
+        {"nested-box.eps",
+         epsHeader + "%%BeginDocument: a.eps\n%%BoundingBox: 0 0 5 5\n%%EndDocument\n" + trailer,
+         {"eps-bounding-box/error"}},
+        {"real-box.eps", epsHeader + "%%BoundingBox: 0.5 0 72.25 36\n" + trailer, {}},
+        {"pages-more.ps",
+         header + "%%Pages: 3\n%%Page: 1 1\n%%Page: 2 2\n" + trailer,
+         {"page-count/warning"}},
+        {"pages-atend.ps",
+         header + "%%Pages: (atend)\n%%Page: 1 1\n%%Trailer\n%%Pages: 1\n%%EOF\n",
+         {}},
+        {"pages-atend-lost.ps",
+         header + "%%Pages: (atend)\n%%Page: 1 1\n" + trailer,
+         {"page-count/warning"}},
+        {"pages-nested.ps",
+         header +
+             "%%Pages: 1\n%%Page: 1 1\n%%BeginDocument: a.ps\n%%Pages: 2\n%%Page: 1 1\n"
+             "%%Page: 2 2\n%%EndDocument\n" +
+             trailer,
+         {}},
+        {"pages-word.ps", header + "%%Pages: many\n" + trailer, {"page-count/warning"}},
+        // An EPS file is one page and need not mark it.
+        {"eps-one-page.eps", epsHeader + "%%BoundingBox: 0 0 1 1\n%%Pages: 1\n" + trailer, {}},
+        {"eps-exitserver.eps",
+         epsHeader +
+             "%%BoundingBox: 0 0 1 1\n%%BeginExitServer: 0\nserverdict begin 0 "
+             "exitserver\n%%EndExitServer\n" +
+             trailer,
+         {"exitserver-in-eps/warning"}},
+        {"doc-exitserver.ps",
+         header + "%%BeginExitServer: 0\nserverdict begin 0 exitserver\n%%EndExitServer\n" +
+             trailer,
+         {}},
+        // Read on past a font section to the trailer: the page count is the trailer's.
+        {"font-then-trailer.ps",
+         header + "%%Pages: (atend)\n%%BeginFont: Inner\n/Inner 1 dict def\n%%EndFont\n"
+                  "%%Page: 1 1\n%%Trailer\n%%Pages: 2\n%%EOF\n",
+         {"page-count/warning"}},
+        // Non-conforming PostScript promises no trailer.
+        {"plain.ps", "%!\nshowpage\n", {}},
+    };
+    TempFolder folder("check-findings");
+    for (const auto& c : cases)
+        EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text)), c.expected) << c.name;
+}
+
+// Past the job's record budget only the first record of a code is kept: the pages are counted
+// from the file's line counts, and the trailer is still found.
+TEST(CheckFindings, PagesCountedPastTheRecordBudget) {
+    TempFolder folder("check-budget");
+    std::string pages;
+    const int count = 20000;
+    for (int i = 1; i <= count; ++i) {
+        std::string line = "%%Page: " + std::to_string(i) + " " + std::to_string(i) + " ";
+        pages += line + std::string(250 - line.size(), 'x') + "\n";
+    }
+    const std::string declared = "%%Pages: " + std::to_string(count) + "\n";
+    EXPECT_EQ(FindingsOf(folder.Write("many.ps", header + declared + pages + trailer)), Found{});
+    EXPECT_EQ(FindingsOf(folder.Write("short.ps", header + "%%Pages: 20001\n" + pages + trailer)),
+              Found{"page-count/warning"});
+}
+
+// A count past any file's size is a section that runs past the end, whatever its digits.
+TEST(CheckFindings, HugeBinaryCountRunsPastTheEnd) {
+    TempFolder folder("check-huge");
+    FileCheck check;
+    FindingsOf(folder.Write("huge.ps", header + "%%BeginBinary: 99999999999999999999\n0123\n"),
+               &check);
+    ASSERT_EQ(check.findings.size(), 1u);
+    EXPECT_EQ(check.findings[0].detail[0].text, "binary");
+}
+
+TEST(CheckFindings, NeededFontsLessTheJobsOwn) {
+    TempFolder folder("check-fonts");
+    FileCheck check;
+    FindingsOf(folder.Write("fonts.ps",
+                            header + "%%DocumentNeededFonts: Alpha Beta\n%%+ Gamma\n"
+                                     "%%DocumentNeededResources: (atend)\n"
+                                     "%%DocumentSuppliedFonts: Beta\n"
+                                     "%%BeginResource: font Delta\n%%EndResource\n"
+                                     "%%IncludeFont: Epsilon\n%%IncludeResource: font Delta\n"
+                                     "%%Trailer\n%%DocumentNeededResources: font Zeta\n%%EOF\n"),
+               &check);
+    EXPECT_EQ(check.role, CheckRole::Document);
+    EXPECT_EQ(check.fontsNeeded, (std::vector<std::string>{"Alpha", "Gamma", "Epsilon", "Zeta"}));
+}
+
+TEST(CheckFindings, FontFilesProvideTheirNames) {
+    TempFolder folder("check-providers");
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> provided;
+    } cases[] = {
+        {"named.pfa",
+         "%!PS-AdobeFont-1.0: Named-Font 001.000\n/FontName /Other def\n",
+         {"Named-Font"}},
+        {"entry.pfa",
+         "%!FontType1-1.0\n%%CreationDate: today\n/FontName /Entry-Font def\n",
+         {"Entry-Font"}},
+        {"exitfont.ps",
+         "%!PS-Adobe-2.0 ExitServer\n%%BeginExitServer: 0\nserverdict begin 0 exitserver\n"
+         "%%EndExitServer\n%%BeginFont: Served-Font\n%%EndFont\n%%BeginFont: Second\n%%EndFont\n",
+         {"Served-Font", "Second"}},
+    };
+    for (const auto& c : cases) {
+        FileCheck check;
+        FindingsOf(folder.Write(c.name, c.text), &check);
+        EXPECT_EQ(check.role, CheckRole::Font) << c.name;
+        EXPECT_EQ(check.fontsProvided, c.provided) << c.name;
+    }
+}
+
+TEST(CheckFindings, QueriesAndUnknownFilesAreSkipped) {
+    TempFolder folder("check-skipped");
+    for (const auto& [name, text] :
+         {std::pair<const char*, std::string>{"q.ps", "%!PS-Adobe-3.0 Query\n"},
+          {"notes.txt", "plain text\n"}}) {
+        FileCheck check;
+        FindingsOf(folder.Write(name, text), &check);
+        EXPECT_EQ(check.role, CheckRole::Skipped) << name;
+    }
+}
+
+// The rewriter's additions as it writes them, with CR LF line ends.
+std::string Rewritten(const std::string& document, int times, bool timing) {
+    const std::string head =
+        "%------------------------------------------------------------------\r\n"
+        "% This file was created using DOTWELL.EXE from Quorvane, Inc.\r\n"
+        "%------------------------------------------------------------------\r\n";
+    const std::string screen = "%\r\n% Line Screen Change\r\n%\r\nserverdict begin 0 exitserver "
+                               "currentscreen 3 2 roll pop\r\n120 3 -2 roll setscreen\r\n%\r\n";
+    const std::string prologue = "%!\r\n% Page timing code by the Quorvane software group\r\n"
+                                 "/x 1 def\r\n%\r\n% End of page timing code\r\n%\r\n";
+    std::string text = document;
+    for (int i = 0; i < times; ++i)
+        text = head + screen + (timing ? prologue : "") + text;
+    return text;
+}
+
+TEST(CheckFindings, RewrittenFilesAreCheckedBehindTheHead) {
+    TempFolder folder("check-rewritten");
+    const std::string eps = epsHeader + "%%BoundingBox: 0 0 1 1\n" + trailer;
+    const struct {
+        const char* name;
+        std::string text;
+        Found expected;
+        FileKind kind;
+    } cases[] = {
+        {"once.ps", Rewritten(header + trailer, 1, true), {}, KindConformingPostScript},
+        {"twice.ps",
+         Rewritten(header + trailer, 2, true),
+         {"rewritten-twice/warning"},
+         KindConformingPostScript},
+        {"twice-cut.ps",
+         Rewritten(header, 2, false),
+         {"truncated/error", "rewritten-twice/warning"},
+         KindConformingPostScript},
+        {"once.eps", Rewritten(eps, 1, false), {"exitserver-in-eps/warning"}, KindAsciiEps},
+    };
+    for (const auto& c : cases) {
+        FileCheck check;
+        EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text), &check), c.expected) << c.name;
+        EXPECT_EQ(check.kind, c.kind) << c.name;
+        EXPECT_EQ(check.role, CheckRole::Document) << c.name;
+    }
+}
+
+std::string LittleEndian(uint32_t value) {
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+    return bytes;
+}
+
+std::string BinaryEps(const std::string& postscript, uint32_t tiffLength, std::size_t tiffHave) {
+    const auto psOffset = uint32_t{30};
+    const auto psLength = static_cast<uint32_t>(postscript.size());
+    std::string file = "\xC5\xD0\xD3\xC6" + LittleEndian(psOffset) + LittleEndian(psLength) +
+                       LittleEndian(0) + LittleEndian(0) +
+                       LittleEndian(tiffLength != 0 ? psOffset + psLength : 0) +
+                       LittleEndian(tiffLength) + "\xFF\xFF";
+    return file + postscript + std::string(tiffHave, 'T');
+}
+
+TEST(CheckFindings, BinaryEpsIsCheckedInItsPostScriptSection) {
+    TempFolder folder("check-binary-eps");
+    const std::string good = epsHeader + "%%BoundingBox: 0 0 9 9\n" + trailer;
+    const struct {
+        const char* name;
+        std::string file;
+        Found expected;
+    } cases[] = {
+        {"good.eps", BinaryEps(good, 0, 0), {}},
+        {"tiff.eps", BinaryEps(good, 64, 64), {}},
+        {"tiff-cut.eps", BinaryEps(good, 64, 10), {"truncated/error"}},
+        // A PostScript section cut short explains its missing trailer: one finding.
+        {"ps-cut.eps", BinaryEps(good, 0, 0).substr(0, 30 + 48), {"truncated/error"}},
+        {"no-box.eps", BinaryEps(epsHeader + trailer, 16, 16), {"eps-bounding-box/error"}},
+        // The trailer of the section is its own: the preview after it holds none.
+        {"no-trailer.eps",
+         BinaryEps(epsHeader + "%%BoundingBox: 0 0 9 9\n", 0, 0),
+         {"truncated/error"}},
+    };
+    for (const auto& c : cases) {
+        FileCheck check;
+        EXPECT_EQ(FindingsOf(folder.Write(c.name, c.file), &check), c.expected) << c.name;
+        EXPECT_EQ(check.kind, KindBinaryEps) << c.name;
+    }
+}
+
+TEST(CheckScanParts, RewriterHeadCountsItsBlocks) {
+    const std::string rule = "%------------------------------------------------------------------";
+    const std::string text = "% This file was created using DOTWELL.EXE from Quorvane, Inc.";
+    const std::vector<std::string> lines = {rule,
+                                            text,
+                                            rule,
+                                            "%",
+                                            "% Line Screen Change",
+                                            "%",
+                                            "serverdict begin 0 exitserver",
+                                            "90 setscreen",
+                                            "%",
+                                            rule,
+                                            text,
+                                            rule,
+                                            "%!PS-Adobe-3.0"};
+    const RewriterHead head = ReadRewriterHead(lines);
+    EXPECT_EQ(head.lines, 12u);
+    EXPECT_TRUE(head.rewritten);
+    EXPECT_EQ(head.headComments, 2);
+    EXPECT_EQ(head.screenBlocks, 1);
+
+    const RewriterHead plain = ReadRewriterHead({"%!PS-Adobe-3.0", rule, text, rule});
+    EXPECT_EQ(plain.lines, 0u);
+    EXPECT_FALSE(plain.rewritten);
+}
+
+TEST(CheckScanParts, AsciiFontNames) {
+    EXPECT_EQ(AsciiFontName({"%!PS-AdobeFont-1.0: Ambrel-Roman 001.000"}), "Ambrel-Roman");
+    EXPECT_EQ(AsciiFontName({"%!FontType1-1.0: Ambrel-Bold"}), "Ambrel-Bold");
+    EXPECT_EQ(AsciiFontName({"%!PS-AdobeFont-1.0", "/FontName/Ambrel-Sans def"}), "Ambrel-Sans");
+    EXPECT_EQ(AsciiFontName({"%!FontType1-1.0:", "/FontName /Ambrel-Mono def"}), "Ambrel-Mono");
+    EXPECT_EQ(AsciiFontName({"%!PS-Adobe-3.0", "/FontName /NotAFont def"}), "");
+}
+
+TEST(CheckFonts, ResidentListAndResolution) {
+    const ResidentFonts resident = ParseResidentFonts("# the device's fonts\n\nCourier\n"
+                                                      "  Times-Roman   # the body face\r\n"
+                                                      "\t\n#Helvetica\nSymbol");
+    EXPECT_EQ(resident.names,
+              (std::unordered_set<std::string>{"Courier", "Times-Roman", "Symbol"}));
+
+    FileCheck check;
+    check.fontsNeeded = {"Courier", "Folder-Font", "Lost-Font"};
+    FontIndex index;
+    FileCheck font;
+    font.path = "fonts/folder.pfb";
+    font.fontsProvided = {"Folder-Font"};
+    AddToFontIndex(font, &index);
+    ResolveFonts(&check, index, resident);
+    ASSERT_EQ(check.findings.size(), 2u);
+    EXPECT_EQ(check.findings[0].check, "font-supplied-by-folder");
+    EXPECT_EQ(check.findings[0].severity, Severity::Note);
+    EXPECT_EQ(check.findings[0].detail[1].text, "fonts/folder.pfb");
+    EXPECT_EQ(check.findings[1].check, "font-missing");
+    EXPECT_EQ(check.findings[1].detail[0].text, "Lost-Font");
+}
+
+// On the in-memory DOS tree, whose files hold no bytes: a file named alone has its folder looked
+// through for fonts, a file that cannot be read is an error and status 2, and a bad option is a
+// usage error.
+TEST(CheckRun, DosTreeOperandsAndStatus) {
+    MemoryDirectory tree;
+    tree.entries = {{"C:\\PS", DOS_DIRECTORY},
+                    {"C:\\PS\\JOB.PS", 0},
+                    {"C:\\PS\\FONT.PFB", 0},
+                    {"C:\\EMPTY", DOS_DIRECTORY}};
+    const FileSystem fs = MemoryFileSystem(&tree);
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+    auto run = [&](const std::vector<std::string>& args) {
+        CapturedOutput out;
+        CapturedOutput err;
+        const int status = RunLumidex(args, fs, out.File(), err.File());
+        return Run{status, out.Text(), err.Text()};
+    };
+    const Run file = run({"--check", "C:\\PS\\JOB.PS"});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.out, "C:\\PS\\JOB.PS: error: cannot be read: FileOpenFailure; Opening New Job\n"
+                        "1 files: 1 errors, 0 warnings\n");
+    EXPECT_EQ(tree.searches, std::vector<std::string>{"C:\\PS\\*.*"});
+
+    const Run empty = run({"--check", "C:\\EMPTY"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "0 files: 0 errors, 0 warnings\n");
+    const Run none = run({"--check", "C:\\EMPTY\\*.PS"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "lumidex: C:\\EMPTY\\*.PS: no such file or folder\n");
+    const Run bad = run({"--check", "--bogus"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.starts_with("lumidex: unknown option --bogus\nusage: lumidex --json"));
+}
+
+// The listing must stay as it was: without the check's setting the scan ends at the font.
+TEST(CheckScanner, ReadsPastAFontSectionOnlyWhenAsked) {
+    TempFolder folder("check-scanner");
+    const std::string text = header + "%%BeginFont: Inner\n%%EndFont\n%%Trailer\n%%EOF\n";
+    const std::string path = folder.Write("font.ps", text);
+    for (const int16_t past : {0, 1}) {
+        JobSettings settings;
+        settings.readPastSections = past;
+        Job* job = ScanJobTo(path.c_str(), settings, stdout, stderr);
+        ASSERT_NE(job, nullptr);
+        const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));
+        EXPECT_EQ(entry->tally.lines[KeywordEOF], past) << past;
+        EXPECT_EQ(entry->countedSize, static_cast<int64_t>(text.size())) << past;
+        DestroyJob(job);
+    }
+}
+
+} // namespace

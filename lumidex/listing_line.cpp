@@ -10,6 +10,23 @@
 
 namespace {
 
+// Appends the number in decimal, right-aligned in width columns as printf's "%Wd" prints it;
+// formatted by hand, since the listing's line is made for every file.
+void AppendNumber(std::string* text, int64_t value, size_t width) {
+    char digits[24];
+    size_t n = 0;
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[n++] = '-';
+    if (n < width) text->append(width - n, ' ');
+    while (n > 0)
+        text->push_back(digits[--n]);
+}
+
 // Appends the text as printf's "%-W.Ws" would print it: cut to width bytes, then padded.
 void AppendField(std::string* text, const char* value, size_t width) {
     const size_t length = strnlen(value, width);
@@ -47,17 +64,17 @@ void AppendDescription(std::string* text, const FileEntry* entry, const Job* job
 } // namespace
 
 void AppendListingLine(std::string* text, const FileEntry* entry, const Job* job, bool mask) {
-    char number[32];
     text->append(DisplayOfKind(entry->kind).flags);
     text->push_back(' ');
     if (entry->major >= 1 && entry->minor >= 0) {
-        std::snprintf(number, sizeof number, "%d.%d", entry->major, entry->minor);
-        text->append(number);
+        AppendNumber(text, entry->major, 0);
+        text->push_back('.');
+        AppendNumber(text, entry->minor, 0);
     } else {
         text->append("?.?");
     }
-    std::snprintf(number, sizeof number, " %8" PRId64, entry->countedSize);
-    text->append(number);
+    text->push_back(' ');
+    AppendNumber(text, entry->countedSize, 8);
     // The marker column: the job library counts no second kind of problem, so no file is
     // marked with "@ ".
     text->append("  ");

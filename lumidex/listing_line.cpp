@@ -1,5 +1,4 @@
 // The listing line of one file: flags, version, counted size, marker, base name, description.
-#include <cinttypes>
 #include <cstring>
 
 #include "lumidex/comment_value.h"

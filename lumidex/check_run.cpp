@@ -74,6 +74,8 @@ void CheckFolder(const std::string& operand, void* context) {
     std::string failure;
     const PathList paths = WalkPaths(operand, *state->fs, &failure);
     std::vector<FileCheck> checks(paths.size());
+    state->files.reserve(state->files.size() + paths.size());
+    state->checked.reserve(state->checked.size() + paths.size());
     const FolderChecks render = {&checks};
     FolderTurn turn = {state, &checks};
     ScanInOrder(paths, state->settings, state->crew, {CheckScanned, &render, KeepScanned, &turn});

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return RunLumidex(args, PosixFileSystem(), stdout, stderr, StandardOutputIsTerminal());
+    return RunLumidex(args, SystemFileSystem(), stdout, stderr, StandardOutputIsTerminal());
 }

@@ -9,14 +9,19 @@
 #include "job/scanner.h"
 
 struct ScanCapture {
-    FILE* file = nullptr; // a memory stream the scanner prints to
-    char* buffer = nullptr;
+    FILE* file = nullptr;   // the stream the scanner prints to
+    char* buffer = nullptr; // a memory stream's bytes, where the system has memory streams
     std::size_t size = 0;
 };
 
-// False when no memory stream can be had; the scanner then prints to standard error.
+// The capture stream of the system (capture_stream_posix.cpp, capture_stream_windows.cpp). False
+// when none can be had; the scanner then prints to standard error.
 bool OpenScanCapture(ScanCapture* capture);
 void CloseScanCapture(ScanCapture* capture);
+// How many bytes the stream holds; and the bytes from start on, into text (left as it is when
+// there are none).
+std::size_t CapturedLength(ScanCapture* capture);
+void CapturedSince(ScanCapture* capture, std::size_t start, std::string* text);
 
 // The scanned job, or NULL with error set to what the scanner printed about the failure (its
 // error's name and what failed), without the line's ending.

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 fs::path swapped; // the file that the search below turns into a FIFO
 
 bool FindThenSwap(const FileSystem*, const std::string& pattern, SearchRecord* record) {
-    const FileSystem& posix = PosixFileSystem();
+    const FileSystem& posix = SystemFileSystem();
     bool found = posix.find_first(&posix, pattern, record);
     fs::remove(swapped);
     if (mkfifo(swapped.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo failed";
@@ -37,7 +37,7 @@ TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
     for (const char* name : {"a.ps", "b.ps", "c.ps"})
         temp.Write(name, letter);
     swapped = folder / "b.ps";
-    FileSystem racing = PosixFileSystem();
+    FileSystem racing = SystemFileSystem();
     racing.find_first = FindThenSwap;
 
     alarm(20); // a wait on the FIFO ends the test run here instead of hanging it

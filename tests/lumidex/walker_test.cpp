@@ -176,7 +176,7 @@ class PosixWalk : public ::testing::Test {
     }
     std::vector<std::string> Walk(const std::string& given) {
         Collected collected;
-        EXPECT_EQ(WalkDirectory(given, Collect, &collected, PosixFileSystem()), 0);
+        EXPECT_EQ(WalkDirectory(given, Collect, &collected, SystemFileSystem()), 0);
         return collected.paths;
     }
 
@@ -203,7 +203,7 @@ TEST_F(PosixWalk, FolderPatternsAndSeparators) {
 }
 
 TEST_F(PosixWalk, StatusQuery) {
-    const FileSystem& fs = PosixFileSystem();
+    const FileSystem& fs = SystemFileSystem();
     EXPECT_EQ(fs.status(&fs, (root / "b.ps").string()), PathStatus::RegularFile);
     EXPECT_EQ(fs.status(&fs, (root / ".hidden.ps").string()), PathStatus::RegularFile);
     EXPECT_EQ(fs.status(&fs, (root / "a.eps").string()), PathStatus::RegularFile);

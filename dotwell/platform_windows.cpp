@@ -97,6 +97,9 @@ int write_all(int fd, const void* bytes, size_t length) {
     while (length > 0) {
         const auto part = static_cast<unsigned>(length > (1u << 30) ? (1u << 30) : length);
         const int n = _write(fd, p, part);
+        // A pipe without a reader, which the C library reports as EINVAL.
+        if (n < 0 && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+            return EPIPE;
         if (n < 0) return errno;
         if (n == 0) return EIO;
         p += n;

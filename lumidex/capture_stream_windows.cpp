@@ -1,38 +1,10 @@
 // The capture stream on Windows, which has no memory stream: a temporary file that the system
 // deletes when it is closed, read back from where a scan began.
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
 #include "lumidex/scan_capture.h"
-
-namespace {
-
-FILE* OpenTemporaryFile() {
-    wchar_t folder[MAX_PATH + 1];
-    wchar_t name[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"lmx", 0, name) == 0)
-        return nullptr;
-    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DeleteFileW(name);
-        return nullptr;
-    }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(file);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(fd, "w+b");
-    if (stream == nullptr) _close(fd);
-    return stream;
-}
-
-} // namespace
+#include "windows/temporary_file.h"
 
 bool OpenScanCapture(ScanCapture* capture) {
-    capture->file = OpenTemporaryFile();
+    capture->file = temporary_file::Open();
     return capture->file != nullptr;
 }
 

@@ -2,14 +2,17 @@
 // little room, another file system): the input's bytes survive whole, under either name.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
@@ -39,6 +42,7 @@ TEST(Faults, ExistingTemporaryFileIsNeverReplaced) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), saved);
 }
 
+#ifndef _WIN32
 // A write failing part way, under a file-size limit, keeps the input under the temporary name:
 // with the signal ignored by the caller, and with it as the shell leaves it (the write error,
 // not death by SIGXFSZ).
@@ -190,6 +194,19 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
             << change.name;
     }
 }
+#else
+TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+
+TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+
+TEST(Faults, InputChangedDuringTheRunIsKept) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+#endif
 
 uint64_t free_space = 0;
 
@@ -221,6 +238,7 @@ TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
     EXPECT_EQ(r.status, 0);
 }
 
+#ifndef _WIN32
 // A file on another file system than the current directory is rewritten in its own folder,
 // where its temporary file lives too.
 TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
@@ -244,5 +262,10 @@ TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
     unlink(path.c_str());
     rmdir(shm_dir.c_str());
 }
+#else
+TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
+    SKIP_ON_WINDOWS("a second file system at /dev/shm");
+}
+#endif
 
 } // namespace

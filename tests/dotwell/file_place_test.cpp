@@ -2,18 +2,24 @@
 // link; "$DOTWELL.$$$" lives beside the file rewritten, and the warnings name it there.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <functional>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
+#ifndef _WIN32
 
 using dotwell_test::head_bytes;
 using dotwell_test::list_dir;
@@ -148,5 +154,22 @@ TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), input);
     EXPECT_EQ(list_dir(dir.path), std::vector<std::string>{"sub"});
 }
+#else
+TEST(LinkedInputs, RewriteTheFileTheLinkPointsTo) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+
+TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+
+TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+
+TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+#endif
 
 } // namespace

@@ -4,22 +4,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include "program_texts.h"
 #include "run_built_lumidex.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 std::string Document(const std::string& title) {
     return "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%EndComments\nshowpage\n";
 }
@@ -212,5 +218,31 @@ TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
     EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, folder.path).out,
               Listing(folder.path.string(), raw_lines, 2));
 }
+#else
+TEST(HostileFolders, DevicesAndLinksToThemAreNeverOpened) {
+    SKIP_ON_WINDOWS("devices, FIFOs, links, folder permissions and terminals of POSIX; the Windows "
+                    "forms are in windows_test.cpp");
+}
+
+TEST(HostileFolders, FileNamedStdinIsThatFile) {
+    SKIP_ON_WINDOWS("devices, FIFOs, links, folder permissions and terminals of POSIX; the Windows "
+                    "forms are in windows_test.cpp");
+}
+
+TEST(HostileFolders, FoldersBeyondThePathLimit) {
+    SKIP_ON_WINDOWS("devices, FIFOs, links, folder permissions and terminals of POSIX; the Windows "
+                    "forms are in windows_test.cpp");
+}
+
+TEST(HostileFolders, UnreadableFolderSaysWhy) {
+    SKIP_ON_WINDOWS("devices, FIFOs, links, folder permissions and terminals of POSIX; the Windows "
+                    "forms are in windows_test.cpp");
+}
+
+TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
+    SKIP_ON_WINDOWS("devices, FIFOs, links, folder permissions and terminals of POSIX; the Windows "
+                    "forms are in windows_test.cpp");
+}
+#endif
 
 } // namespace

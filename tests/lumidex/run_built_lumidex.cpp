@@ -2,13 +2,38 @@
 #include "run_built_lumidex.h"
 
 #include <cerrno>
+#ifdef _WIN32
+#include "support/child_process.h"
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "support/temp_folder.h"
 #include "support/text.h"
 
+#ifdef _WIN32
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& folder, int seconds,
+                     const std::filesystem::path& input) {
+    TempFolder capture("capture");
+    ChildSpec spec;
+    spec.program = program;
+    spec.words = {program};
+    spec.words.insert(spec.words.end(), args.begin(), args.end());
+    spec.folder = folder.string();
+    spec.input = input.string();
+    spec.out_path = capture.PathOf("out");
+    spec.err_path = capture.PathOf("err");
+    spec.seconds = seconds;
+    RunResult result;
+    result.status = RunChild(spec);
+    result.out = ReadWholeFile(spec.out_path);
+    result.err = ReadWholeFile(spec.err_path);
+    return result;
+}
+#else
 namespace {
 
 // chdir, also to a folder whose path is longer than the system takes in one call.
@@ -55,6 +80,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     result.err = ReadWholeFile(err_path);
     return result;
 }
+#endif
 
 RunResult RunBuiltLumidex(const std::vector<std::string>& args,
                           const std::filesystem::path& folder) {

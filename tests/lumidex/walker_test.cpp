@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "lumidex/paths.h"
 #include "lumidex/walker.h"
 #include "memory_file_system.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -161,6 +164,7 @@ TEST(MatchesWildcard, DosRules) {
     EXPECT_FALSE(MatchesWildcard("*.PS", "PS"));
 }
 
+#ifndef _WIN32
 // A real folder: regular files in byte order; hidden names, directories, FIFOs and dangling
 // links are not found; a link to a regular file is.
 class PosixWalk : public ::testing::Test {
@@ -215,5 +219,14 @@ TEST_F(PosixWalk, StatusQuery) {
     EXPECT_EQ(fs.status(&fs, (root / "dangling.ps").string()), PathStatus::NotFound);
     EXPECT_EQ(fs.status(&fs, ""), PathStatus::NotFound);
 }
+#else
+TEST(PosixWalk, FolderPatternsAndSeparators) {
+    SKIP_ON_WINDOWS("dot names, FIFOs and symbolic links; the Windows walk has tests of its own");
+}
+
+TEST(PosixWalk, StatusQuery) {
+    SKIP_ON_WINDOWS("dot names, FIFOs and symbolic links; the Windows walk has tests of its own");
+}
+#endif
 
 } // namespace

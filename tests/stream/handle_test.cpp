@@ -1,9 +1,7 @@
 // The buffered handle: push-back at the buffer's edges, block reads after byte reads, the
 // end-of-file indicator, positions, and standard input left open.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 #include "stream/handle.h"
 #include "stream/stream.h"
@@ -157,7 +155,7 @@ TEST(Handle, StandardInputIsSharedAndNeverClosed) {
         Handle* handle = handle_stdin();
         if (handle == nullptr || handle != handle_stdin() || !handle_is_stdin(handle)) return 1;
         if (handle_getc(handle) != 'o' || handle_close(handle) != 0) return 2;
-        if (fcntl(0, F_GETFD) == -1) return 3;
+        if (!stdin_is_open()) return 3;
         // A pipe cannot be repositioned or measured.
         if (handle_tell(handle) != -1 || handle_seek(handle, 0, 0) == 0 ||
             handle_length(handle) != -1)

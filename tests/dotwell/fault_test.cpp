@@ -13,6 +13,9 @@
 
 #include "dotwell/dotwell.h"
 #include "support/skip_on_windows.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
@@ -203,8 +206,56 @@ TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
     SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
 }
 
+// The second writer on Windows: this process holds the input open from before the run, sharing
+// it as any program may, and changes it when the run, right after its copy, asks it to.
+HANDLE writer = INVALID_HANDLE_VALUE;
+bool appending = false;
+std::string changed; // the input's bytes after the change
+
+void change_the_input() {
+    DWORD written = 0;
+    if (appending) {
+        std::string records;
+        for (int i = 0; i < 20000; ++i)
+            records += "% record " + std::to_string(i) + "\n";
+        SetFilePointer(writer, 0, nullptr, FILE_END);
+        WriteFile(writer, records.data(), static_cast<DWORD>(records.size()), &written, nullptr);
+        changed += records;
+        return;
+    }
+    // The same length, and a modification time that differs only by its last tick.
+    FILETIME created, accessed, modified;
+    GetFileTime(writer, &created, &accessed, &modified);
+    changed[0] = '#';
+    SetFilePointer(writer, 0, nullptr, FILE_BEGIN);
+    WriteFile(writer, changed.data(), static_cast<DWORD>(changed.size()), &written, nullptr);
+    modified.dwLowDateTime += modified.dwLowDateTime != 0xffffffffu ? 1 : -1;
+    SetFileTime(writer, nullptr, nullptr, &modified);
+}
+
 TEST(Faults, InputChangedDuringTheRunIsKept) {
-    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+    for (bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "overwrite");
+        TempFolder dir{"dotwell"};
+        const std::string input = big_document(100);
+        dir.Write("a.ps", input);
+        appending = append;
+        changed = input;
+        writer = CreateFileA(dir.PathOf("a.ps").c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        dotwell::RunHooks hooks;
+        hooks.after_copy = change_the_input;
+        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+        CloseHandle(writer);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
+                         "contents of a.ps are kept in $DOTWELL.$$$\n");
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == changed);
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")),
+                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false));
+    }
 }
 #endif
 

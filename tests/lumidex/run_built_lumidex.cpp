@@ -14,9 +14,11 @@
 #include "support/text.h"
 
 #ifdef _WIN32
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& folder, int seconds,
-                     const std::filesystem::path& input) {
+namespace {
+
+RunResult RunChildProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& folder, int seconds,
+                          const std::filesystem::path& input, bool through_pipe) {
     TempFolder capture("capture");
     ChildSpec spec;
     spec.program = program;
@@ -27,11 +29,25 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     spec.out_path = capture.PathOf("out");
     spec.err_path = capture.PathOf("err");
     spec.seconds = seconds;
+    spec.out_through_pipe = through_pipe;
     RunResult result;
     result.status = RunChild(spec);
     result.out = ReadWholeFile(spec.out_path);
     result.err = ReadWholeFile(spec.err_path);
     return result;
+}
+
+} // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& folder, int seconds,
+                     const std::filesystem::path& input) {
+    return RunChildProgram(program, args, folder, seconds, input, false);
+}
+
+RunResult RunBuiltLumidexThroughPipe(const std::vector<std::string>& args,
+                                     const std::filesystem::path& folder) {
+    return RunChildProgram(LUMIDEX_EXE, args, folder, 20, {}, true);
 }
 #else
 namespace {

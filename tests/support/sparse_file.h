@@ -27,7 +27,8 @@ inline bool WriteSparseFile(const std::string& path, std::string_view head, int6
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD unused = 0;
-    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+    const bool sparse =
+        DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
     const auto write_at = [file](std::string_view bytes, int64_t offset) {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset);
@@ -43,7 +44,9 @@ inline bool WriteSparseFile(const std::string& path, std::string_view head, int6
     CloseHandle(file);
     DWORD high = 0;
     const DWORD low = GetCompressedFileSizeA(path.c_str(), &high);
-    made = made && ((static_cast<int64_t>(high) << 32) | low) < 64 * 1024 * 1024;
+    // A file system that takes the sparse mark keeps the hole (wine's, on a POSIX file system
+    // that keeps holes, reports the whole length as the compressed size).
+    made = made && (sparse || ((static_cast<int64_t>(high) << 32) | low) < 64 * 1024 * 1024);
     if (!made) DeleteFileA(path.c_str());
     return made;
 }

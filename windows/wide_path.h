@@ -55,15 +55,15 @@ inline bool IsDeviceName(std::wstring_view path) {
            upper[3] >= L'1' && upper[3] <= L'9';
 }
 
-// The path to hand to the system: as given while it is short, otherwise absolute, normalised and
-// behind the "\\?\" prefix, which lifts the limit of 260 characters.
+// The path to hand to the system: as given while its absolute form is short, otherwise that
+// absolute, normalised form behind the "\\?\" prefix, which lifts the limit of 260 characters.
+// (A short path keeps the system's own reading: trailing dots and blanks, device names.)
 inline std::wstring SystemPath(std::string_view path) {
     std::wstring wide = Widen(path);
-    constexpr size_t short_enough = MAX_PATH - 12; // the limit of a folder's own path
-    if (wide.size() < short_enough || wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
-        return wide;
+    if (wide.empty() || wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return wide;
+    constexpr DWORD short_enough = MAX_PATH - 12; // the limit of a folder's own path
+    if (needed == 0 || needed < short_enough) return wide;
     std::wstring full(needed, L'\0');
     const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) return wide;

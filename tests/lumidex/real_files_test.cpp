@@ -11,8 +11,8 @@
 
 #include "run_built_lumidex.h"
 #include "support/find_on_path.h"
-#include "support/temp_folder.h"
 #include "support/skip_on_windows.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -12,6 +12,14 @@ namespace {
 
 constexpr unsigned char control_d = 0x04;
 
+// The last LF of the first LENGTH bytes, or null. Searched from the end, where a block's last
+// line end lies within a line's length; memrchr is not in every C library.
+const unsigned char* last_lf_in(const unsigned char* bytes, size_t length) {
+    while (length > 0)
+        if (bytes[--length] == '\n') return bytes + length;
+    return nullptr;
+}
+
 // The line that begins where the reader stands, chunk by chunk.
 void copy_line_by_chunks(DosTextReader& reader, DosTextWriter& writer) {
     while (copy_next_chunk(reader, writer, true) == ChunkEnd::chunk) {
@@ -40,7 +48,7 @@ void copy_stripping(DosTextReader& reader, DosTextWriter& writer) {
         if (block.length == 0) return;
         size_t take = block.length;
         if (!block.to_end) {
-            auto last_lf = static_cast<const unsigned char*>(memrchr(block.bytes, '\n', take));
+            const unsigned char* last_lf = last_lf_in(block.bytes, take);
             if (last_lf == nullptr) {
                 copy_line_by_chunks(reader, writer); // longer than the buffer
                 continue;
@@ -55,8 +63,7 @@ void copy_stripping(DosTextReader& reader, DosTextWriter& writer) {
             continue;
         }
         // The lines before the one with the 0x04 at once, that line by chunks.
-        auto lf = static_cast<const unsigned char*>(
-            memrchr(lines, '\n', static_cast<size_t>(mark - lines)));
+        const unsigned char* lf = last_lf_in(lines, static_cast<size_t>(mark - lines));
         const size_t before = lf == nullptr ? 0 : static_cast<size_t>(lf - lines) + 1;
         write_raw_text(writer, lines, before, false);
         consume(reader, before);

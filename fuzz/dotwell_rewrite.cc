@@ -4,8 +4,15 @@
 // against the portable one.
 #include <fcntl.h>
 #include <string>
+#ifdef _WIN32
+#include <io.h>
+
+#include "windows/temporary_file.h"
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#define O_BINARY 0
+#endif
 #include <vector>
 
 #include "dotwell/dotwell.h"
@@ -38,6 +45,27 @@ std::string model_rewrite(std::string input, bool strip) {
     return out;
 }
 
+#ifdef _WIN32
+// A second file for the output, emptied for each input: a temporary file, as Windows has no
+// memory files.
+int output_file() {
+    static FILE* file = temporary_file::Open();
+    const int fd = file != nullptr ? _fileno(file) : -1;
+    FUZZ_CHECK(fd >= 0 && _chsize(fd, 0) == 0 && _lseeki64(fd, 0, SEEK_SET) == 0);
+    return fd;
+}
+
+std::string contents_of(int fd) {
+    std::string bytes;
+    char block[65536];
+    FUZZ_CHECK(_lseeki64(fd, 0, SEEK_SET) == 0);
+    for (int n; (n = _read(fd, block, sizeof block)) != 0;) {
+        FUZZ_CHECK(n > 0);
+        bytes.append(block, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+#else
 // A second file in memory for the output, emptied for each input.
 int output_file() {
     static int fd = memfd_create("fuzz-output", 0);
@@ -56,6 +84,7 @@ std::string contents_of(int fd) {
         at += n;
     }
 }
+#endif
 
 // Every way of the conversion the processor has gives what the portable one gives.
 void check_conversions(const std::string& bytes, bool after_cr) {
@@ -100,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const dotwell::CopyFunction copy = flags & 4 ? dotwell::copy_chunks : dotwell::copy_blocks;
     const uint8_t capacity = input.control.byte();
     const uint8_t reader_size = input.control.byte();
-    int fd = open(path.c_str(), O_RDONLY);
+    int fd = open(path.c_str(), O_RDONLY | O_BINARY);
     FUZZ_CHECK(fd >= 0);
     std::string from_file;
     dotwell::DosTextReader reader = dotwell::reader_over_file(

@@ -3,12 +3,17 @@
 
 #include "stream/file_window.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 SplitInput split_input(const uint8_t* data, size_t size) {
     size_t control = size ? (data[0] & 63u) : 0;
@@ -17,6 +22,18 @@ SplitInput split_input(const uint8_t* data, size_t size) {
     return {ControlBytes{rest, control}, rest + control, size ? size - 1 - control : 0};
 }
 
+#ifdef _WIN32
+// Windows has no memory files: a file in the temporary folder, rewritten for each input.
+const std::string& memory_file(const uint8_t* data, size_t size) {
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("pstools-fuzz-input-" + std::to_string(_getpid())))
+                                        .string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        fuzz_fail("writing the input file");
+    return path;
+}
+#else
 namespace {
 
 int memory_fd() {
@@ -46,6 +63,7 @@ const std::string& memory_file(const uint8_t* data, size_t size) {
     if (path.empty()) path = "/proc/self/fd/" + std::to_string(fd);
     return path;
 }
+#endif
 
 const std::string& memory_file_padded(const uint8_t* data, size_t size, size_t pad,
                                       std::string* contents) {

@@ -10,6 +10,9 @@
 #include "fuzz_input.h"
 #include "job/scanner.h"
 #include "stdin_input.h"
+#ifdef _WIN32
+#include "windows/temporary_file.h"
+#endif
 
 namespace {
 
@@ -47,6 +50,22 @@ std::string describe(const Job* job, const char* printed, size_t printed_size) {
     return text;
 }
 
+#ifdef _WIN32
+// Windows has no memory streams: what the scan prints goes to a temporary file, read back.
+std::string scan(const std::string& path, const JobSettings& settings, bool bulk) {
+    FILE* out = temporary_file::Open();
+    if (out == nullptr) fuzz_fail("temporary file");
+    Job* job = bulk ? ScanJobTo(path.c_str(), settings, out, out)
+                    : ScanJobLineByLineTo(path.c_str(), settings, out, out);
+    std::string printed(static_cast<size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    printed.resize(std::fread(printed.data(), 1, printed.size(), out));
+    std::fclose(out);
+    std::string text = describe(job, printed.data(), printed.size());
+    DestroyJob(job);
+    return text;
+}
+#else
 std::string scan(const std::string& path, const JobSettings& settings, bool bulk) {
     char* printed = nullptr;
     size_t printed_size = 0;
@@ -60,6 +79,7 @@ std::string scan(const std::string& path, const JobSettings& settings, bool bulk
     DestroyJob(job);
     return text;
 }
+#endif
 
 } // namespace
 

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));
         FUZZ_CHECK(entry != nullptr);
-        facts = FactsOfScan(path, job, entry, PosixFileSystem());
+        facts = FactsOfScan(path, job, entry, SystemFileSystem());
         FUZZ_CHECK(facts[FieldLength].type == FactType::Integer &&
                    facts[FieldLength].integer == static_cast<int64_t>(input.file_size));
         DestroyJob(job);

@@ -1,6 +1,6 @@
 // The file-system interface, the only way the front end reaches the operating system: a status
 // query, a directory search, the current directory, a folder's subfolders and a file's length,
-// with the POSIX implementation.
+// with the implementation of the system it runs on.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,8 @@ void FailSearch(SearchRecord* record, std::string_view reason);
 // Sets the found name to the first match; the result of a find_first implementation.
 bool StartSearch(SearchRecord* record);
 
-// The POSIX file system: stat for the status query, a sorted directory read for the search.
-const FileSystem& PosixFileSystem();
+// The file system of the system the program runs on (posix_file_system.cpp on POSIX,
+// windows_file_system.cpp on Windows), with the folder search sorted by name.
+const FileSystem& SystemFileSystem();
 // Whether the process's standard output is a terminal.
 bool StandardOutputIsTerminal();

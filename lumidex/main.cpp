@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    FileSystem fs = PosixFileSystem();
+    FileSystem fs = SystemFileSystem();
     fs.scan_workers =
         ScanWorkerCount(std::getenv("LUMIDEX_THREADS"), std::thread::hardware_concurrency());
     return RunLumidex(args, fs, stdout, stderr, StandardOutputIsTerminal());

@@ -1,5 +1,5 @@
 // Splitting a path into drive, directory, name and extension with presence flags, joining drive
-// and directory again, and the base name. "\" and "/" both separate; there is no length limit.
+// and directory again. "\" and "/" both separate; there is no length limit.
 #include "lumidex/paths.h"
 
 namespace {
@@ -54,10 +54,4 @@ std::string JoinPath(std::string_view drive, std::string_view directory, char se
         if (!IsSeparator(directory.back())) joined.push_back(separator);
     }
     return joined;
-}
-
-std::string_view BaseName(std::string_view path) {
-    std::size_t last = path.rfind('/');
-    if (last == std::string_view::npos) last = path.rfind('\\');
-    return last == std::string_view::npos ? path : path.substr(last + 1);
 }

@@ -24,8 +24,8 @@ PathParts SplitPath(std::string_view path);
 // Drive, then directory followed by the separator unless it already ends in one.
 std::string JoinPath(std::string_view drive, std::string_view directory, char separator);
 
-// The file's name in a path: the text after the last "/", or after the last "\" when there is
-// no "/", or the whole path.
+// The file's name in a path, by the system's rule (base_name_posix.cpp, base_name_windows.cpp):
+// the text after the last separator, or the whole path.
 std::string_view BaseName(std::string_view path);
 
 // DOS wildcard matching of one name, ignoring ASCII letter case; "X.*" also matches "X".

@@ -135,7 +135,7 @@ const FileSystem posixFileSystem = {
 
 } // namespace
 
-const FileSystem& PosixFileSystem() {
+const FileSystem& SystemFileSystem() {
     return posixFileSystem;
 }
 

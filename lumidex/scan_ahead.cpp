@@ -6,13 +6,40 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 
 namespace {
+
+// Threads that sleep until something changes, and the wake-up of those asleep. A waker first
+// changes what the sleepers wait on, then looks whether any sleeps: only then does it take the
+// lock and wake them, so the common case costs no lock. (The atomics' own wait and notify lose
+// wake-ups where several waits share a proxy, as 64-bit ones and every one on Windows do.)
+struct Sleepers {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<int> count{0};
+
+    template <typename Ready>
+    void SleepUntil(Ready ready) {
+        count.fetch_add(1);
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, ready);
+        }
+        count.fetch_sub(1);
+    }
+    void WakeAll() {
+        if (count.load() == 0) return;
+        { const std::lock_guard<std::mutex> hold(lock); }
+        changed.notify_all();
+    }
+};
 
 // A slot is written by the worker that claimed its file and read by the handing over once
 // ready says so; a worker reuses it only after the handing over has moved past it.
@@ -24,8 +51,8 @@ struct Slot {
 };
 
 // Waking a thread costs far more than scanning a small file, so nobody is woken for nothing:
-// the handing over sleeps on the one slot it waits for, and workers that ran a whole ring ahead
-// sleep until it has moved on by half a ring.
+// the handing over sleeps only when the slot it waits for is late, and workers that ran a whole
+// ring ahead sleep until it has moved on by half a ring.
 struct Run {
     const PathList* paths = nullptr;
     JobSettings settings;
@@ -36,6 +63,8 @@ struct Run {
     std::atomic<size_t> claimed{0};  // files taken by workers
     std::atomic<size_t> handedOn{0}; // files handed over
     std::atomic<bool> stopped{false};
+    Sleepers roomWaiters; // workers a whole ring ahead
+    Sleepers slotWaiter;  // the handing over, when its slot is late
 };
 
 int16_t Render(size_t index, const std::string& path, HeldScan* scan, const ScanSteps& steps) {
@@ -47,12 +76,11 @@ int16_t Render(size_t index, const std::string& path, HeldScan* scan, const Scan
 
 // Waits until the slot of file index is free: the handing over is less than a ring behind.
 bool AwaitRoom(Run* run, size_t index) {
-    for (;;) {
-        const size_t handed = run->handedOn.load(std::memory_order_acquire);
-        if (run->stopped.load(std::memory_order_acquire)) return false;
-        if (index < handed + run->ringSize) return true;
-        run->handedOn.wait(handed, std::memory_order_acquire);
-    }
+    const auto ready = [run, index] {
+        return run->stopped.load() || index < run->handedOn.load() + run->ringSize;
+    };
+    if (!ready()) run->roomWaiters.SleepUntil(ready);
+    return !run->stopped.load();
 }
 
 // Scans and renders the claimed file into its slot.
@@ -63,8 +91,8 @@ void Fill(Run* run, size_t index, std::string* path) {
     slot.scan = ScanJobHeld(path->c_str(), run->settings);
     slot.lastId = LastFileId();
     slot.rendered = Render(index, *path, &slot.scan, run->steps);
-    slot.ready.store(1, std::memory_order_release);
-    slot.ready.notify_one();
+    slot.ready.store(1);
+    run->slotWaiter.WakeAll();
 }
 
 // Scans files of the run until none is left to claim or the run stops.
@@ -92,14 +120,14 @@ bool HelpOut(Run* run, size_t handing, std::string* path) {
 
 // A slot being filled is ready within the time of one file's scan, far less than a sleep and a
 // wake-up take: spin a while before sleeping.
-void AwaitSlot(const Slot& slot) {
+void AwaitSlot(Run* run, const Slot& slot) {
     for (int spins = 0; spins < 4096; ++spins) {
         if (slot.ready.load(std::memory_order_acquire) != 0) return;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
-    slot.ready.wait(0, std::memory_order_acquire);
+    run->slotWaiter.SleepUntil([&slot] { return slot.ready.load() != 0; });
 }
 
 int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const ScanSteps& steps) {
@@ -125,6 +153,8 @@ struct ScanCrew::State {
     std::atomic<uint64_t> generation{0};
     std::atomic<int> busy{0};
     std::atomic<bool> closing{false};
+    Sleepers idle;     // workers between lists
+    Sleepers awaiting; // the list's end, for its workers
 };
 
 namespace {
@@ -134,11 +164,11 @@ void Serve(ScanCrew::State* crew) {
     std::string path;
     uint64_t seen = 0;
     for (;;) {
-        crew->generation.wait(seen, std::memory_order_acquire);
-        seen = crew->generation.load(std::memory_order_acquire);
-        if (crew->closing.load(std::memory_order_acquire)) return;
-        Work(crew->run.load(std::memory_order_acquire), &path);
-        if (crew->busy.fetch_sub(1, std::memory_order_acq_rel) == 1) crew->busy.notify_all();
+        crew->idle.SleepUntil([crew, seen] { return crew->generation.load() != seen; });
+        seen = crew->generation.load();
+        if (crew->closing.load()) return;
+        Work(crew->run.load(), &path);
+        if (crew->busy.fetch_sub(1) == 1) crew->awaiting.WakeAll();
     }
 }
 
@@ -163,14 +193,14 @@ int16_t Deliver(Run* run) {
     for (size_t index = 0; index < run->paths->size() && result == 0; ++index) {
         Slot& slot = run->ring[index % run->ringSize];
         while (slot.ready.load(std::memory_order_acquire) == 0)
-            if (!HelpOut(run, index, &path)) AwaitSlot(slot);
+            if (!HelpOut(run, index, &path)) AwaitSlot(run, slot);
         HeldScan scan = std::move(slot.scan);
         const int16_t rendered = slot.rendered;
         lastId = slot.lastId;
         slot.scan = HeldScan{};
         slot.ready.store(0, std::memory_order_relaxed);
-        run->handedOn.store(index + 1, std::memory_order_release);
-        if ((index + 1) % (run->ringSize / 2) == 0) run->handedOn.notify_all();
+        run->handedOn.store(index + 1);
+        if ((index + 1) % (run->ringSize / 2) == 0) run->roomWaiters.WakeAll();
         run->paths->PathAt(index, &path);
         result = run->steps.deliver(index, path, &scan, rendered, run->steps.deliverContext);
     }
@@ -184,9 +214,9 @@ ScanCrew::ScanCrew(int workers) : workers_(workers) {}
 
 ScanCrew::~ScanCrew() {
     if (state_ == nullptr) return;
-    state_->closing.store(true, std::memory_order_release);
-    state_->generation.fetch_add(1, std::memory_order_acq_rel);
-    state_->generation.notify_all();
+    state_->closing.store(true);
+    state_->generation.fetch_add(1);
+    state_->idle.WakeAll();
     for (std::thread& thread : state_->threads)
         thread.join();
     delete state_;
@@ -209,18 +239,16 @@ int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew
     // long enough that a worker seldom waits for the handing over.
     run.ringSize = std::max<size_t>(2, std::min(state->threads.size() * 128, paths.size()));
     run.ring = std::make_unique<Slot[]>(run.ringSize);
-    state->busy.store(static_cast<int>(state->threads.size()), std::memory_order_relaxed);
-    state->run.store(&run, std::memory_order_release);
-    state->generation.fetch_add(1, std::memory_order_acq_rel);
-    state->generation.notify_all();
+    state->busy.store(static_cast<int>(state->threads.size()));
+    state->run.store(&run);
+    state->generation.fetch_add(1);
+    state->idle.WakeAll();
 
     const HandleFolderScope scope; // for the files the handing over scans itself
     const int16_t result = Deliver(&run);
-    run.stopped.store(true, std::memory_order_release);
-    run.handedOn.fetch_add(1, std::memory_order_release); // a change that every sleeper sees
-    run.handedOn.notify_all();
-    for (int busy; (busy = state->busy.load(std::memory_order_acquire)) != 0;)
-        state->busy.wait(busy, std::memory_order_acquire);
+    run.stopped.store(true);
+    run.roomWaiters.WakeAll();
+    state->awaiting.SleepUntil([state] { return state->busy.load() == 0; });
     return result;
 }
 

@@ -1,16 +1,12 @@
-// The platform layer of the stream library: a read-only buffered handle on a POSIX file
-// descriptor. It is the only code of the library that talks to the operating system, with the
+// The platform layer of the stream library: a read-only buffered handle on a file descriptor.
+// The system calls themselves are in the twins of handle_system.h (POSIX, Windows), with the
 // mapped windows of file_window.cpp and the folder walk of open_path.cpp.
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "stream/handle_buffer.h"
-#include "stream/open_path.h"
+#include "stream/handle_system.h"
 
 namespace {
 
@@ -39,7 +35,7 @@ void give_back_buffer(unsigned char* data) {
 }
 
 void note_position(Handle* handle) {
-    off_t offset = lseek(handle->fd, 0, SEEK_CUR);
+    const int64_t offset = system_position(handle->fd);
     handle->seekable = offset >= 0;
     handle->data_start = offset >= 0 ? offset : 0;
 }
@@ -54,23 +50,18 @@ void discard_buffer(Handle* handle) {
 // Reads from data_start on: at that offset for a positioned file, from the descriptor's own
 // position otherwise. Never past the known length, so a file that grows while it is read is
 // read to the length it had when it was opened.
-ssize_t read_at_start(Handle* handle, void* into, int64_t size) {
+int64_t read_at_start(Handle* handle, void* into, int64_t size) {
     const int64_t known = handle_known_length(handle);
     if (known >= 0) size = known - handle->data_start < size ? known - handle->data_start : size;
     if (size <= 0) return 0;
     const auto count = static_cast<size_t>(size > INT_MAX ? INT_MAX : size);
-    ssize_t got;
-    do {
-        got = handle->positioned ? pread(handle->fd, into, count, handle->data_start)
-                                 : read(handle->fd, into, count);
-    } while (got < 0 && errno == EINTR);
-    return got;
+    return system_read(handle->fd, into, count, handle->positioned ? handle->data_start : -1);
 }
 
 // Reads into the caller's buffer, bypassing ours; only when ours is empty.
 int64_t read_direct(Handle* handle, unsigned char* into, int64_t size) {
     discard_buffer(handle);
-    ssize_t got = read_at_start(handle, into, size);
+    const int64_t got = read_at_start(handle, into, size);
     if (got > 0)
         handle->data_start += got;
     else if (got == 0)
@@ -80,18 +71,12 @@ int64_t read_direct(Handle* handle, unsigned char* into, int64_t size) {
     return got > 0 ? got : 0;
 }
 
-int64_t file_size(const Handle* handle) {
-    struct stat status;
-    if (fstat(handle->fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-    return status.st_size;
-}
-
 } // namespace
 
 bool handle_refill(Handle* handle) {
     if (handle->at_eof) return false;
     discard_buffer(handle);
-    ssize_t got = read_at_start(handle, handle->data + 1, HANDLE_BUFFER_SIZE);
+    const int64_t got = read_at_start(handle, handle->data + 1, HANDLE_BUFFER_SIZE);
     if (got > 0) {
         handle->end = 1 + static_cast<int32_t>(got);
         return true;
@@ -113,29 +98,21 @@ void handle_move_past_buffer(Handle* handle, int64_t offset) {
 // its length, from the one status query that checks it, tells the last read that it was last.
 Handle* handle_open(const char* path) {
     if (path == nullptr) return nullptr;
-    // Never waits: a FIFO or device put in the file's place opens at once and is refused by
-    // what the descriptor turns out to be; a regular file that would block on read (a kernel
-    // log) stays non-blocking, so such a read fails instead of waiting. A folder is not a file
-    // to read, as on DOS.
-    int fd = open_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    int64_t length = -1;
+    const int fd = system_open_regular(path, &length);
     if (fd < 0) return nullptr;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
     Handle* handle = new (std::nothrow) Handle;
     unsigned char* data = handle != nullptr ? take_buffer() : nullptr;
     if (data == nullptr) {
         delete handle;
-        close(fd);
+        system_close(fd);
         return nullptr;
     }
     handle->fd = fd;
     handle->data = data;
     handle->seekable = true;
     handle->positioned = true;
-    handle->size_at_open = status.st_size;
+    handle->size_at_open = length;
     return handle;
 }
 
@@ -144,7 +121,7 @@ Handle* handle_stdin() {
     if (standard_input.data == nullptr) {
         standard_input.data = new (std::nothrow) unsigned char[buffer_bytes]();
         if (standard_input.data == nullptr) return nullptr;
-        standard_input.fd = STDIN_FILENO;
+        standard_input.fd = system_standard_input();
         standard_input.is_stdin = true;
         note_position(&standard_input);
     }
@@ -252,7 +229,7 @@ int handle_seek(Handle* handle, int64_t offset, int whence) {
         target <= handle->data_start + handle->end - 1) {
         handle->pos = 1 + static_cast<int32_t>(target - handle->data_start);
     } else {
-        if (!handle->positioned && lseek(handle->fd, target, SEEK_SET) < 0) return -1;
+        if (!handle->positioned && !system_move_to(handle->fd, target)) return -1;
         handle->data_start = target;
         handle->pos = handle->end = 1;
         handle->altered = false;
@@ -274,14 +251,14 @@ void handle_rewind(Handle* handle) {
 
 // A positioned file keeps the length it had when it was opened, as its reads do.
 int64_t handle_length(const Handle* handle) {
-    return handle->positioned ? handle->size_at_open : file_size(handle);
+    return handle->positioned ? handle->size_at_open : system_regular_length(handle->fd);
 }
 
 int handle_close(Handle* handle) {
     if (handle == nullptr) return -1;
     if (handle->is_stdin) return 0;
     window_unmap(&handle->window);
-    int result = close(handle->fd);
+    const int result = system_close(handle->fd);
     give_back_buffer(handle->data);
     delete handle;
     return result == 0 ? 0 : -1;
@@ -292,6 +269,5 @@ int handle_flush(Handle*) {
 }
 
 bool path_names_file(const char* path) {
-    struct stat status;
-    return path != nullptr && stat_path(path, &status) == 0 && S_ISREG(status.st_mode);
+    return path != nullptr && system_names_regular_file(path);
 }

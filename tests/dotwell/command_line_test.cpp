@@ -2,7 +2,10 @@
 // and that such runs leave every file as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "dotwell/dotwell.h"
 #include "support/temp_folder.h"
@@ -16,6 +19,15 @@ using dotwell_test::run_dotwell;
 const std::string usage = dotwell::text_block_string(dotwell::usage_text);
 const std::string help = dotwell::text_block_string(dotwell::help_text);
 const std::string sample = "%!PS-Adobe-3.0\n\x04\nshowpage\n";
+// What is no regular file and would make a read wait: a FIFO in the folder on POSIX, a device
+// name on Windows, where every folder has one.
+#ifdef _WIN32
+const std::string waiting = "NUL";
+const std::vector<std::string> made = {"a.ps", "folder"};
+#else
+const std::string waiting = "pipe";
+const std::vector<std::string> made = {"a.ps", "folder", "pipe"};
+#endif
 
 struct EarlyEnd {
     std::vector<std::string> options;
@@ -36,15 +48,16 @@ TEST_P(CommandLineEnds, ShowsTheTextAndTouchesNothing) {
     const EarlyEnd& c = GetParam();
     TempFolder dir{"dotwell"};
     dir.Write("a.ps", sample);
-    mkdir(dir.PathOf("folder").c_str(), 0755);
+    std::filesystem::create_directory(dir.path / "folder");
+#ifndef _WIN32
     mkfifo(dir.PathOf("pipe").c_str(), 0644);
+#endif
     dotwell_test::RunResult r = run_dotwell(dir.path, c.options);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), sample);
-    EXPECT_EQ(dotwell_test::list_dir(dir.path),
-              (std::vector<std::string>{"a.ps", "folder", "pipe"}));
+    EXPECT_EQ(dotwell_test::list_dir(dir.path), made);
 }
 
 const std::string unable_to_open = "***** Warning: Unable to open Font File for reading\n";
@@ -59,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEnd{{"-f", "a.ps", "-h"}, 0, help},
         EarlyEnd{{"-f", "a.ps", "-s", "-?", "-t"}, 0, usage},
         EarlyEnd{{"-f", "a.ps", "-sz"}, 0, "dotwell: illegal option -- z\n" + usage},
-        EarlyEnd{{"-f", "a.ps", "-" + std::string(40000, 's') + "x"},
+        EarlyEnd{{"-f", "a.ps", "-" + std::string(dotwell_test::long_word, 's') + "x"},
                  0,
                  "dotwell: illegal option -- x\n" + usage},
         EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open},
         EarlyEnd{{"-f", "folder"}, 1, unable_to_open},
-        EarlyEnd{{"-f", "pipe"}, 1, unable_to_open}, // never waits for a writer
+        EarlyEnd{{"-f", waiting}, 1, unable_to_open}, // never waits for a writer
         EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"}, 1, unable_to_open},
         EarlyEnd{{"-l", "133", "-s"}, 1, "***** Warning: No input file given.\n"},
         EarlyEnd{{"a.ps"}, 1, "***** Warning: No input file given.\n"},
@@ -77,7 +90,7 @@ TEST(CommandLine, BadPasswordEndsTheRunBeforeAnythingChanges) {
         TempFolder dir{"dotwell"};
         dir.Write("a.ps", sample);
         auto r = run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"},
-                             [&] { setenv("DOTWELL_PASSWORD", value, 1); });
+                             [&] { dotwell_test::set_variable("DOTWELL_PASSWORD", value); });
         EXPECT_EQ(r.status, 1) << value;
         EXPECT_EQ(r.err, "***** Warning: DOTWELL_PASSWORD is not a decimal integer\n");
         EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), sample);

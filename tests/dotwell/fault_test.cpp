@@ -2,14 +2,20 @@
 // little room, another file system): the input's bytes survive whole, under either name.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
+#include "support/skip_on_windows.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
@@ -39,6 +45,7 @@ TEST(Faults, ExistingTemporaryFileIsNeverReplaced) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), saved);
 }
 
+#ifndef _WIN32
 // A write failing part way, under a file-size limit, keeps the input under the temporary name:
 // with the signal ignored by the caller, and with it as the shell leaves it (the write error,
 // not death by SIGXFSZ).
@@ -190,6 +197,67 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
             << change.name;
     }
 }
+#else
+TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+
+TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+
+// The second writer on Windows: this process holds the input open from before the run, sharing
+// it as any program may, and changes it when the run, right after its copy, asks it to.
+HANDLE writer = INVALID_HANDLE_VALUE;
+bool appending = false;
+std::string changed; // the input's bytes after the change
+
+void change_the_input() {
+    DWORD written = 0;
+    if (appending) {
+        std::string records;
+        for (int i = 0; i < 20000; ++i)
+            records += "% record " + std::to_string(i) + "\n";
+        SetFilePointer(writer, 0, nullptr, FILE_END);
+        WriteFile(writer, records.data(), static_cast<DWORD>(records.size()), &written, nullptr);
+        changed += records;
+        return;
+    }
+    // The same length, and a modification time that differs only by its last tick.
+    FILETIME created, accessed, modified;
+    GetFileTime(writer, &created, &accessed, &modified);
+    changed[0] = '#';
+    SetFilePointer(writer, 0, nullptr, FILE_BEGIN);
+    WriteFile(writer, changed.data(), static_cast<DWORD>(changed.size()), &written, nullptr);
+    modified.dwLowDateTime += modified.dwLowDateTime != 0xffffffffu ? 1 : -1;
+    SetFileTime(writer, nullptr, nullptr, &modified);
+}
+
+TEST(Faults, InputChangedDuringTheRunIsKept) {
+    for (bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "overwrite");
+        TempFolder dir{"dotwell"};
+        const std::string input = big_document(100);
+        dir.Write("a.ps", input);
+        appending = append;
+        changed = input;
+        writer = CreateFileA(dir.PathOf("a.ps").c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        dotwell::RunHooks hooks;
+        hooks.after_copy = change_the_input;
+        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+        CloseHandle(writer);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
+                         "contents of a.ps are kept in $DOTWELL.$$$\n");
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == changed);
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")),
+                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false));
+    }
+}
+#endif
 
 uint64_t free_space = 0;
 
@@ -221,6 +289,7 @@ TEST(Faults, FreeSpaceBelowTheInputLengthChangesNothing) {
     EXPECT_EQ(r.status, 0);
 }
 
+#ifndef _WIN32
 // A file on another file system than the current directory is rewritten in its own folder,
 // where its temporary file lives too.
 TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
@@ -244,5 +313,10 @@ TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
     unlink(path.c_str());
     rmdir(shm_dir.c_str());
 }
+#else
+TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
+    SKIP_ON_WINDOWS("a second file system at /dev/shm");
+}
+#endif
 
 } // namespace

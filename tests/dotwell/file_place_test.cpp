@@ -1,19 +1,26 @@
 // Where a rewrite happens: the file a symbolic link points to is rewritten and the link stays a
 // link; "$DOTWELL.$$$" lives beside the file rewritten, and the warnings name it there.
+#include <filesystem>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <functional>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
+#ifndef _WIN32
 
 using dotwell_test::head_bytes;
 using dotwell_test::list_dir;
@@ -148,5 +155,43 @@ TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), input);
     EXPECT_EQ(list_dir(dir.path), std::vector<std::string>{"sub"});
 }
+#else
+TEST(LinkedInputs, RewriteTheFileTheLinkPointsTo) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+
+TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+
+// The temporary file is made beside the file, in its own folder, whichever separator names it;
+// one in the current directory stops no run on a file elsewhere, and is left alone.
+TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
+    TempFolder dir{"dotwell"};
+    const std::string temp = "$DOTWELL.$$$";
+    std::filesystem::create_directory(dir.path / "sub");
+    dir.Write("sub/a.ps", "a\n");
+    dir.Write("sub/" + temp, "saved\n");
+    for (const std::string name : {"sub/a.ps", "sub\\a.ps"}) {
+        auto r = dotwell_test::run_dotwell(dir.path, {"-f", name});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "***** Warning: Unable to rename " + name + " to " + name.substr(0, 4) +
+                             temp + ": File exists. Nothing was changed.\n");
+    }
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), "a\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), "saved\n");
+
+    std::filesystem::rename(dir.path / "sub" / temp, dir.path / temp);
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub\\a.ps"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), dotwell_test::head_bytes + "a\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), "saved\n");
+    EXPECT_EQ(dotwell_test::list_dir(dir.path / "sub"), std::vector<std::string>{"a.ps"});
+}
+
+TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
+    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
+}
+#endif
 
 } // namespace

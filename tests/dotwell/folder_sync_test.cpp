@@ -2,16 +2,20 @@
 // so that no power loss takes both names: seen through inotify, and where the folder is unreadable.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
+#ifndef _WIN32
 
 using dotwell_test::head_bytes;
 
@@ -74,5 +78,14 @@ TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf("drop/a.ps")), head_bytes + "x\r\n");
     EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("drop")), std::vector<std::string>{"a.ps"});
 }
+#else
+TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion) {
+    SKIP_ON_WINDOWS("inotify, and folder permissions for another user");
+}
+
+TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay) {
+    SKIP_ON_WINDOWS("inotify, and folder permissions for another user");
+}
+#endif
 
 } // namespace

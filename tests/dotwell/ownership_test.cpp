@@ -2,15 +2,19 @@
 // its set-id bits; a user who cannot keep the group is told so and the rewrite goes on.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 #include "tests/dotwell/test_support.h"
 
 namespace {
+#ifndef _WIN32
 
 using dotwell_test::head_bytes;
 
@@ -63,5 +67,14 @@ TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), head_bytes + "x\r\n");
     EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("sub")), std::vector<std::string>{"a.ps"});
 }
+#else
+TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode) {
+    SKIP_ON_WINDOWS("owners, groups and set-id bits, as root");
+}
+
+TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
+    SKIP_ON_WINDOWS("owners, groups and set-id bits, as root");
+}
+#endif
 
 } // namespace

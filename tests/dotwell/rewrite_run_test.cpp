@@ -1,5 +1,6 @@
 // The built dotwell rewriting files in a temporary directory: the bytes of the result for each
 // option and input form, the warnings, and that the temporary file is gone afterwards.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -52,7 +53,7 @@ TEST_P(RewriteRuns, WritesTheExpectedBytes) {
     std::vector<std::string> options = {"-f", "a.ps"};
     options.insert(options.end(), c.options.begin(), c.options.end());
     auto r = dotwell_test::run_dotwell(dir.path, options, [&] {
-        if (!c.password.empty()) setenv("DOTWELL_PASSWORD", c.password.c_str(), 1);
+        if (!c.password.empty()) dotwell_test::set_variable("DOTWELL_PASSWORD", c.password.c_str());
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, c.err);
@@ -129,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                 ctrl_d_doc,
                 head_bytes + screen_bytes("0", "133") + timing_bytes() +
                     "%!PS\r\nx\x04y\r\nshowpage\r\n"},
-        Rewrite{"grouped_40000_letters",
-                {"-" + std::string(39999, 's') + "t"},
+        Rewrite{"grouped_letters_of_a_long_word",
+                {"-" + std::string(dotwell_test::long_word - 1, 's') + "t"},
                 ctrl_d_doc,
                 head_bytes + timing_bytes() + "%!PS\r\nx\x04y\r\nshowpage\r\n"},
         Rewrite{"words_after_options_unused",
@@ -152,7 +153,7 @@ TEST(RewriteRun, LaterFileReplacesTheEarlierOne) {
 
 TEST(RewriteRun, InputInAnotherFolderKeepsItsPlace) {
     TempFolder dir{"dotwell"};
-    mkdir(dir.PathOf("sub").c_str(), 0755);
+    std::filesystem::create_directory(dir.path / "sub");
     dir.Write("sub/a.ps", "x\n");
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 0);
@@ -160,17 +161,30 @@ TEST(RewriteRun, InputInAnotherFolderKeepsItsPlace) {
     EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"sub"});
 }
 
+#ifdef _WIN32
+// A Windows file's mode is its read-only attribute: 0444 or 0666. A read-only file is rewritten
+// too, and its saved copy deleted (status 0, not 255).
+const unsigned modes[] = {0666, 0444};
+void clear_umask() {}
+#else
+const unsigned modes[] = {0600, 0640, 0666, 0444};
+void clear_umask() {
+    umask(022);
+}
+#endif
+
 TEST(RewriteRun, PermissionBitsAreKept) {
-    for (mode_t mode : {0600, 0640, 0666, 0444}) {
+    for (unsigned mode : modes) {
         TempFolder dir{"dotwell"};
         dir.Write("a.ps", "x\n");
         chmod(dir.PathOf("a.ps").c_str(), mode);
-        auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, [] { umask(022); });
+        auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps"}, clear_umask);
         EXPECT_EQ(r.status, 0);
         struct stat st {};
         ASSERT_EQ(stat(dir.PathOf("a.ps").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), head_bytes + "x\r\n");
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
     }
 }
 

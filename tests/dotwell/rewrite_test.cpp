@@ -4,7 +4,11 @@
 
 #include <fcntl.h>
 #include <random>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "dotwell/dotwell.h"
 #include "support/temp_folder.h"
@@ -132,9 +136,13 @@ TEST(DosText, FileReaderMatchesMemoryReaderAcrossRefills) {
 
 TEST(DosText, WriterReportsTheFirstFailedWrite) {
     int fds[2];
+#ifdef _WIN32
+    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
+#else
     ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]); // writes to a pipe without a reader fail with EPIPE
     signal(SIGPIPE, SIG_IGN);
+#endif
+    close(fds[0]); // writes to a pipe without a reader fail with EPIPE
     dotwell::FileSink file{fds[1]};
     dotwell::DosTextWriter writer = dotwell::writer_to(dotwell::file_sink(file));
     dotwell::write_line(writer, "%!PS");

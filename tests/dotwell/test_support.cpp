@@ -2,14 +2,22 @@
 #include "tests/dotwell/test_support.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "support/child_process.h"
+#else
+#include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "support/temp_folder.h"
 #include "support/text.h"
@@ -24,11 +32,30 @@ const std::string head_bytes =
     "%------------------------------------------------------------------\r\n";
 
 bool exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
-std::vector<std::string> list_dir(const std::string& path) {
+// On Windows the system's copy is what a child inherits, and the only one that can hold "".
+void set_variable(const char* name, const char* value) {
+#ifdef _WIN32
+    if (*value != '\0') _putenv_s(name, value);
+    SetEnvironmentVariableA(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+void unset_variable(const char* name) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+    SetEnvironmentVariableA(name, nullptr);
+#else
+    unsetenv(name);
+#endif
+}
+
+std::vector<std::string> list_dir(const std::filesystem::path& path) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path))
         names.push_back(entry.path().filename().string());
@@ -38,9 +65,107 @@ std::vector<std::string> list_dir(const std::string& path) {
 
 namespace {
 
+std::vector<char*> word_pointers(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+#ifdef _WIN32
+// The variable as it was, put back when the run is over.
+struct SavedVariable {
+    const char* name;
+    std::string value;
+    bool was_set;
+    explicit SavedVariable(const char* n) : name(n) {
+        const char* now = std::getenv(n);
+        was_set = now != nullptr;
+        value = was_set ? now : "";
+    }
+    ~SavedVariable() { was_set ? set_variable(name, value.c_str()) : unset_variable(name); }
+};
+
+// Moves descriptor FD to the file PATH until it goes.
+struct Redirected {
+    int fd;
+    int saved;
+    Redirected(int f, const std::string& path, int flags) : fd(f), saved(_dup(f)) {
+        const int opened = _open(path.c_str(), flags | _O_BINARY, 0600);
+        _dup2(opened, fd);
+        _close(opened);
+    }
+    ~Redirected() {
+        _dup2(saved, fd);
+        _close(saved);
+    }
+};
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+// Windows has no fork: IN_CHILD runs here, before the program starts (it can set the variables
+// that the program inherits), and everything it changed is put back after.
+RunResult run_command(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& dir, const std::function<void()>& in_child,
+                      const std::string& stdin_path) {
+    TempFolder capture("dotwell");
+    SavedVariable password("DOTWELL_PASSWORD");
+    unset_variable("DOTWELL_PASSWORD");
+    if (in_child) in_child();
+    ChildSpec spec{program,
+                   args,
+                   dir.string(),
+                   stdin_path == "/dev/null" ? "" : stdin_path,
+                   capture.PathOf("out"),
+                   capture.PathOf("err")};
+    RunResult result;
+    result.status = RunChild(spec);
+    result.out = ReadWholeFile(spec.out_path);
+    result.err = ReadWholeFile(spec.err_path);
+    return result;
+}
+
+// The main routine in this process, in DIR, with its standard streams moved to files for the
+// run: the hooks inject their faults here as in a child.
+RunResult run_main_routine(const std::filesystem::path& dir,
+                           const std::vector<std::string>& options,
+                           const dotwell::RunHooks& hooks) {
+    TempFolder capture("dotwell");
+    RunResult result;
+    {
+        SavedVariable password("DOTWELL_PASSWORD");
+        unset_variable("DOTWELL_PASSWORD");
+        const fs::path before = fs::current_path();
+        Redirected in(0, "NUL", _O_RDONLY);
+        Redirected out(1, capture.PathOf("out"), _O_WRONLY | _O_CREAT | _O_TRUNC);
+        Redirected err(2, capture.PathOf("err"), _O_WRONLY | _O_CREAT | _O_TRUNC);
+        fs::current_path(dir);
+        std::vector<std::string> words = {"dotwell"};
+        words.insert(words.end(), options.begin(), options.end());
+        std::vector<char*> argv = word_pointers(words);
+        dotwell::reset_getopt();
+        result.status = dotwell::dotwell_main(static_cast<int>(words.size()), argv.data(), hooks);
+        fs::current_path(before);
+    }
+    result.out = ReadWholeFile(capture.PathOf("out"));
+    result.err = ReadWholeFile(capture.PathOf("err"));
+    return result;
+}
+
+bool running_as_root() {
+    return false;
+}
+
+void become_user(unsigned, unsigned) {}
+#else
+namespace {
+
 // Forks; the child enters DIR with its output going to two files, then runs BODY (which must
 // not return). The parent collects the status and the output.
-RunResult in_child_process(const std::string& dir, const std::string& stdin_path,
+RunResult in_child_process(const std::filesystem::path& dir, const std::string& stdin_path,
                            const std::function<void()>& body) {
     TempFolder capture("dotwell");
     const std::string out_path = capture.PathOf("out"), err_path = capture.PathOf("err");
@@ -49,11 +174,11 @@ RunResult in_child_process(const std::string& dir, const std::string& stdin_path
         int in = open(stdin_path.c_str(), O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(120);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.string().c_str()) != 0) _exit(120);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        unsetenv("DOTWELL_PASSWORD");
+        unset_variable("DOTWELL_PASSWORD");
         body();
         _exit(121);
     }
@@ -66,18 +191,10 @@ RunResult in_child_process(const std::string& dir, const std::string& stdin_path
     return result;
 }
 
-std::vector<char*> word_pointers(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
 } // namespace
 
 RunResult run_command(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir, const std::function<void()>& in_child,
+                      const std::filesystem::path& dir, const std::function<void()>& in_child,
                       const std::string& stdin_path) {
     return in_child_process(dir, stdin_path, [&] {
         if (in_child) in_child();
@@ -88,14 +205,8 @@ RunResult run_command(const std::string& program, const std::vector<std::string>
     });
 }
 
-RunResult run_dotwell(const std::string& dir, const std::vector<std::string>& options,
-                      const std::function<void()>& in_child) {
-    std::vector<std::string> args = {"dotwell"};
-    args.insert(args.end(), options.begin(), options.end());
-    return run_command(DOTWELL_BINARY, args, dir, in_child);
-}
-
-RunResult run_main_routine(const std::string& dir, const std::vector<std::string>& options,
+RunResult run_main_routine(const std::filesystem::path& dir,
+                           const std::vector<std::string>& options,
                            const dotwell::RunHooks& hooks) {
     return in_child_process(dir, "/dev/null", [&] {
         std::vector<std::string> words = {"dotwell"};
@@ -113,6 +224,14 @@ bool running_as_root() {
 
 void become_user(unsigned uid, unsigned gid) {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(122);
+}
+#endif
+
+RunResult run_dotwell(const std::filesystem::path& dir, const std::vector<std::string>& options,
+                      const std::function<void()>& in_child) {
+    std::vector<std::string> args = {"dotwell"};
+    args.insert(args.end(), options.begin(), options.end());
+    return run_command(DOTWELL_BINARY, args, dir, in_child);
 }
 
 } // namespace dotwell_test

@@ -2,6 +2,7 @@
 // child process) with its output caught, and looking at a folder after a run.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 namespace dotwell_test {
 
 bool exists(const std::string& path);
+// Sets or removes an environment variable (for IN_CHILD).
+void set_variable(const char* name, const char* value);
+void unset_variable(const char* name);
 // The names in a directory, sorted.
-std::vector<std::string> list_dir(const std::string& path);
+std::vector<std::string> list_dir(const std::filesystem::path& path);
 
 struct RunResult {
     int status = -1; // exit status, or 128 + signal number
@@ -21,24 +25,32 @@ struct RunResult {
 };
 
 // Runs PROGRAM with ARGS (word 0 included) in DIR, standard input from STDIN_PATH (or
-// /dev/null); IN_CHILD runs in the child just before exec. DOTWELL_PASSWORD is unset unless
-// IN_CHILD sets it.
+// /dev/null); IN_CHILD runs in the child just before exec (on Windows, in this process just
+// before the start, its changes undone after). DOTWELL_PASSWORD is unset unless IN_CHILD sets it.
 RunResult run_command(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir, const std::function<void()>& in_child = {},
+                      const std::filesystem::path& dir, const std::function<void()>& in_child = {},
                       const std::string& stdin_path = "/dev/null");
 
 // The built dotwell, with word 0 "dotwell".
-RunResult run_dotwell(const std::string& dir, const std::vector<std::string>& options,
+RunResult run_dotwell(const std::filesystem::path& dir, const std::vector<std::string>& options,
                       const std::function<void()>& in_child = {});
 
-// The main routine in a forked child, with the given hooks.
-RunResult run_main_routine(const std::string& dir, const std::vector<std::string>& options,
-                           const dotwell::RunHooks& hooks);
+// The main routine in a forked child (on Windows, in this process), with the given hooks.
+RunResult run_main_routine(const std::filesystem::path& dir,
+                           const std::vector<std::string>& options, const dotwell::RunHooks& hooks);
 
 // Whether the tests run as root, as CI runs them; some tests need it.
 bool running_as_root();
 // For IN_CHILD, as root: becomes the user UID with the group GID alone.
 void become_user(unsigned uid, unsigned gid);
+// The letters of the longest word a test hands to the built program: past any buffer of its own.
+// Windows starts a program with a command line of at most 32767 characters, so fewer there.
+#ifdef _WIN32
+inline constexpr size_t long_word = 30000;
+#else
+inline constexpr size_t long_word = 40000;
+#endif
+
 // What run_command reports when the program could not be started.
 inline constexpr int not_started = 127;
 

@@ -7,11 +7,14 @@
 
 #include <cinttypes>
 #include <cstdlib>
-#include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <string>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "job/record_memory.h"
 #include "job/scanner.h"
@@ -20,6 +23,7 @@
 #include "stream/handle.h"
 #include "support/captured_output.h"
 #include "support/packed_font.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -211,6 +215,7 @@ TEST_F(BulkScan, GeneratedDocumentsAcrossTheWindows) {
 
 // The outcome of a scan of standard input, made in a child process whose descriptor 0 reads the
 // file, directly or through a pipe that gets it a few bytes at a time.
+#ifndef _WIN32
 Outcome ScanStandardInput(const std::string& path, bool pipe, bool bulk, const TempFolder& folder) {
     const std::string result = folder.PathOf("outcome");
     JobSettings settings;
@@ -252,7 +257,11 @@ Outcome ScanStandardInput(const std::string& path, bool pipe, bool bulk, const T
     return {text, "", ""};
 }
 
+#endif
+
 TEST_F(BulkScan, StandardInput) {
+    SKIP_ON_WINDOWS("each scan needs a fresh standard input, in a child process (fork)");
+#ifndef _WIN32
     std::mt19937 random(5);
     for (int round = 0; round < 6; ++round) {
         const std::string path =
@@ -262,6 +271,7 @@ TEST_F(BulkScan, StandardInput) {
                       ScanStandardInput(path, pipe, false, folder))
                 << "round " << round << (pipe ? " from a pipe" : " from a file");
     }
+#endif
 }
 
 // The scan makes a record per comment line, so a record allocation is a moment inside the scan:
@@ -271,7 +281,10 @@ off_t truncateTo = 0;
 int recordsBeforeCut = 0;
 
 void* TruncatingAllocate(std::size_t size) {
-    if (--recordsBeforeCut == 0 && truncate(truncatedPath.c_str(), truncateTo) != 0) std::abort();
+    std::error_code error;
+    if (--recordsBeforeCut == 0)
+        std::filesystem::resize_file(truncatedPath, static_cast<uintmax_t>(truncateTo), error);
+    if (error) std::abort();
     return std::malloc(size);
 }
 

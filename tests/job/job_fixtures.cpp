@@ -1,6 +1,10 @@
 // Test helpers of the job library: failing allocator, descriptor count, settings restored.
 #include "job_fixtures.h"
 
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -31,12 +35,23 @@ FailingAllocation::~FailingAllocation() {
     recordAllocate = std::malloc;
 }
 
+#ifdef _WIN32
+// On Windows, the C library's open descriptors, which every open file of the stream library
+// has: a file left open is one more.
+int OpenDescriptors() {
+    int count = 0;
+    for (int fd = 0; fd < 2048; ++fd)
+        if (_get_osfhandle(fd) != -1) ++count;
+    return count;
+}
+#else
 int OpenDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
 }
+#endif
 
 void JobSettingsTest::TearDown() {
     JobCheckDuplicates = saved_[0];

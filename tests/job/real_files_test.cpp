@@ -89,7 +89,7 @@ TEST_F(ScannerRealFiles, PackedFontsOfTheUrwBaseFonts) {
         const size_t start = key + 11;
         const std::string name = bytes.substr(start, bytes.find_first_of(" \t\r\n", start) - start);
 
-        Job* job = ScanJob(font.c_str());
+        Job* job = ScanJob(font.string().c_str());
         ASSERT_NE(job, nullptr) << font;
         auto* file = static_cast<FileEntry*>(ListNth(&job->finishedFiles, 0));
         EXPECT_EQ(file->kind, KindPackedFont) << font;

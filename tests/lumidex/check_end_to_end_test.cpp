@@ -15,6 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+const std::string separator = "\\"; // what the walker puts between a folder and a name
+#else
+const std::string separator = "/";
+#endif
+
+// The text as a JSON string holds it: the only character of a path to escape is the backslash.
+std::string InJson(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 const std::string samples = SAMPLES_DIR;
 
 const std::string trailer = "%%Trailer\n%%EOF\n";
@@ -61,7 +77,7 @@ TEST(CheckEndToEnd, OneFaultOfEachKind) {
     folder.Write("twice.ps", Document("%%Pages: 1\n"));
     Rewrite(folder.PathOf("twice.ps"), 2);
     RunResult run = RunBuiltLumidex({"--check", "--resident", "device.fonts", "."}, folder.path);
-    const std::string at = folder.path.string() + "/";
+    const std::string at = folder.path.string() + separator;
     EXPECT_EQ(run.out, at + "clean.ps: ok\n" + at +
                            "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
                            "exit.eps: warning: the EPS file holds an exit-server section at byte "
@@ -143,8 +159,9 @@ TEST(CheckEndToEnd, FontsFromASubfolderWithRecursive) {
     EXPECT_EQ(RunBuiltLumidex({"--check", "."}, folder.path).status, 1);
     RunResult run = RunBuiltLumidex({"--check", "--recursive", "--json", "."}, folder.path);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("\"file\":\"" + (folder.path / "fonts" / "roman.pfb").string() + "\""),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("\"file\":\"" + InJson((folder.path / "fonts" / "roman.pfb").string()) + "\""),
+        std::string::npos)
         << run.out;
 }
 

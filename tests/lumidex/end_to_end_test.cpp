@@ -4,11 +4,16 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "program_texts.h"
 #include "run_built_lumidex.h"
 #include "support/find_on_path.h"
+#include "support/long_path.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 
@@ -24,6 +29,11 @@ std::string Count(int files) {
 }
 
 const std::string samples = SAMPLES_DIR;
+#ifdef _WIN32
+const std::string separator = "\\"; // what the walker puts between a folder and a name
+#else
+const std::string separator = "/";
+#endif
 
 TEST(EndToEnd, HelpAndVersion) {
     for (const char* arg : {"?", "?x"}) {
@@ -158,8 +168,15 @@ TEST(EndToEnd, PatternsHiddenFilesAndSpecialFiles) {
     folder.Write("letter.ps", letter);
     folder.Write("notes.txt", "plain text\n");
     folder.Write(".hidden.ps", letter);
+#ifdef _WIN32
+    // Hidden is an attribute, as on DOS; a device is a name in every folder.
+    ASSERT_TRUE(SetFileAttributesA(folder.PathOf(".hidden.ps").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const std::string device = "NUL";
+#else
     ASSERT_EQ(mkfifo((folder.path / "pipe.ps").c_str(), 0600), 0);
-    chmod((folder.path / "notes.txt").c_str(), 0444);
+    const std::string device = "pipe.ps";
+#endif
+    chmod(folder.PathOf("notes.txt").c_str(), 0444);
 
     RunResult one = RunBuiltLumidex({"*.ps"}, folder.path);
     EXPECT_EQ(one.out, banner + Header("*.ps") + "d------ 2.0       54     letter.ps  Letter" +
@@ -182,15 +199,34 @@ TEST(EndToEnd, PatternsHiddenFilesAndSpecialFiles) {
                            "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
                            "\n??????? ?.?       11     notes.txt\n" + Count(2));
 
-    // A FIFO named explicitly is no regular file: the listing route, which finds nothing.
-    RunResult pipe = RunBuiltLumidex({"pipe.ps"}, folder.path);
-    EXPECT_EQ(pipe.out, banner + Header("pipe.ps") + Count(0));
+    // A FIFO or device named explicitly is no regular file: the listing route, which finds
+    // nothing, without opening it.
+    RunResult pipe = RunBuiltLumidex({device}, folder.path);
+    EXPECT_EQ(pipe.out, banner + Header(device) + Count(0));
     EXPECT_EQ(pipe.status, 0);
 }
 
+#ifdef _WIN32
+// A file that the scanner cannot open: one held open by this process without sharing.
+struct Unreadable {
+    HANDLE held = INVALID_HANDLE_VALUE;
+    ~Unreadable() {
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    }
+};
+
+bool MakeUnreadable(const fs::path& path, Unreadable& unreadable) {
+    std::ofstream(path) << letter;
+    unreadable.held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    return unreadable.held != INVALID_HANDLE_VALUE;
+}
+#else
+struct Unreadable {};
+
 // A file that the scanner cannot open: as root, a link to a kernel setting that no one may
 // read; otherwise a file without read permission.
-bool MakeUnreadable(const fs::path& path) {
+bool MakeUnreadable(const fs::path& path, Unreadable&) {
     if (geteuid() == 0) {
         std::error_code error;
         fs::create_symlink("/proc/sys/vm/drop_caches", path, error);
@@ -201,17 +237,20 @@ bool MakeUnreadable(const fs::path& path) {
     }
     return access(path.c_str(), R_OK) != 0 && fs::is_regular_file(path);
 }
+#endif
 
 TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     TempFolder folder("unreadable");
     folder.Write("a.ps", letter);
     folder.Write("c.ps", letter);
-    if (!MakeUnreadable(folder.path / "b.ps")) GTEST_SKIP() << "no way to make an unreadable file";
+    Unreadable unreadable;
+    if (!MakeUnreadable(folder.path / "b.ps", unreadable))
+        GTEST_SKIP() << "no way to make an unreadable file";
     RunResult run = RunBuiltLumidex({"."}, folder.path);
     const std::string dir = folder.path.string();
     EXPECT_EQ(run.out, banner + Header(dir) + "d------ 2.0       54          a.ps  Letter" +
                            std::string(35, ' ') + "\nFileOpenFailure; Opening New Job.\n" +
-                           "Error Accessing \"" + dir + "/b.ps\"\n" + usage + Count(1));
+                           "Error Accessing \"" + dir + separator + "b.ps\"\n" + usage + Count(1));
     EXPECT_EQ(run.status, 0);
 
     RunResult report = RunBuiltLumidex({"b.ps"}, folder.path);
@@ -227,10 +266,12 @@ TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {
     folder.Write("empty.ps", "%!PS-Adobe-2.0\n%%Title:\n");
     folder.Write("job.jif", "%>PS-Lino-1.0 JobInfo\n%LINOJobNumber: 12345678901\n");
     folder.Write("v.ps", "%!PS-Adobe-0.5\n%%Title: Old\n");
+#ifndef _WIN32
     // A folder named like a DOS path holding a file with a backslash in its name: the base
     // name is the text after the "/", here Y\Z.PS.
     fs::create_directory(folder.path / "C:\\X");
     std::ofstream(folder.path / "C:\\X" / "Y\\Z.PS") << letter;
+#endif
 
     RunResult run = RunBuiltLumidex({"."}, folder.path);
     EXPECT_EQ(run.out, banner + Header(folder.path.string()) +
@@ -245,18 +286,25 @@ TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {
     RunResult empty = RunBuiltLumidex({"empty.ps"}, folder.path);
     EXPECT_NE(empty.out.find("Title       : \nFileLength  : 24\n"), std::string::npos);
 
+#ifndef _WIN32
     RunResult dos = RunBuiltLumidex({"C:\\X"}, folder.path);
     EXPECT_EQ(dos.out, banner + Header("C:\\X") + "d------ 2.0       54        Y\\Z.PS  Letter" +
                            std::string(35, ' ') + "\n" + Count(1));
+#endif
 }
 
 TEST(EndToEnd, LongPathsAndMissingCurrentDirectory) {
     TempFolder folder("long");
     fs::path deep = folder.path;
-    for (int i = 0; i < 6; ++i)
+#ifdef _WIN32
+    const int levels = 12; // past the 260 characters of a path without the long-path prefix
+#else
+    const int levels = 6;
+#endif
+    for (int i = 0; i < levels; ++i)
         deep /= "a-rather-long-folder-name-" + std::to_string(i);
-    fs::create_directories(deep);
-    std::ofstream(deep / "letter.ps") << letter;
+    CreateFolders(deep);
+    WriteLongFile(deep / "letter.ps", letter);
     RunResult run = RunBuiltLumidex({deep.string()}, folder.path);
     EXPECT_EQ(run.out, banner + Header(deep.string()) +
                            "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
@@ -265,6 +313,7 @@ TEST(EndToEnd, LongPathsAndMissingCurrentDirectory) {
     EXPECT_NE(report.out.find("FileName    : " + (deep / "letter.ps").string() + "\n"),
               std::string::npos);
 
+#ifndef _WIN32 // Windows keeps a process's current directory from being removed
     // A current directory that no longer exists: one line naming the reason, nothing listed.
     fs::path gone = folder.path / "gone";
     fs::create_directory(gone);
@@ -275,6 +324,7 @@ TEST(EndToEnd, LongPathsAndMissingCurrentDirectory) {
     EXPECT_EQ(orphan.out,
               banner + "Cannot read the current directory: No such file or directory\n");
     EXPECT_EQ(orphan.status, 0);
+#endif
 }
 
 // The committed packed font is exactly what its readable source assembles to.

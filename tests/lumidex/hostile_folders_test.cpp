@@ -4,16 +4,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include "program_texts.h"
 #include "run_built_lumidex.h"
+#include "support/long_path.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -37,6 +43,19 @@ std::string Listing(const std::string& header, const std::string& lines, int fil
            " File(s).\n";
 }
 
+// The deep folder's listing by its full path, and the report of one of its files by its full
+// path, from the folder above.
+void ExpectDeepFolderByFullPaths(const fs::path& deep, const fs::path& from,
+                                 const std::string& lines) {
+    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {deep.string()}, from).out, Listing(deep.string(), lines, 2));
+    const std::string file = (deep / "b.ps").string();
+    RunResult report = RunProgram(LUMIDEX_EXE, {file}, from);
+    EXPECT_NE(report.out.find("FileName    : " + file + "\nFileType    : PostScript, Conforming\n"),
+              std::string::npos);
+    EXPECT_NE(report.out.find("Title       : Deep b.ps\n"), std::string::npos);
+}
+
+#ifndef _WIN32
 // Devices, and links to them, named as the argument or standing in a folder, are never opened:
 // each run ends at once with nothing listed but the plain files.
 TEST(HostileFolders, DevicesAndLinksToThemAreNeverOpened) {
@@ -123,13 +142,7 @@ TEST(HostileFolders, FoldersBeyondThePathLimit) {
 
     EXPECT_EQ(RunProgram(LUMIDEX_EXE, {}, deep).out, Listing(deep.string(), lines, 2));
     EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, deep).out, Listing(deep.string(), lines, 2));
-    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {deep.string()}, folder.path).out,
-              Listing(deep.string(), lines, 2));
-    const std::string file = (deep / "b.ps").string();
-    RunResult report = RunProgram(LUMIDEX_EXE, {file}, folder.path);
-    EXPECT_NE(report.out.find("FileName    : " + file + "\nFileType    : PostScript, Conforming\n"),
-              std::string::npos);
-    EXPECT_NE(report.out.find("Title       : Deep b.ps\n"), std::string::npos);
+    ExpectDeepFolderByFullPaths(deep, folder.path, lines);
 
     // std::filesystem cannot remove what it cannot name; rm walks by descriptors.
     EXPECT_EQ(std::system(("rm -rf '" + folder.path.string() + "'/d*").c_str()), 0);
@@ -212,5 +225,67 @@ TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
     EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, folder.path).out,
               Listing(folder.path.string(), raw_lines, 2));
 }
+#else
+// Device names, as the argument or as a name in the folder's pattern, are never opened; "nul.ps"
+// is the device too, as Windows has long taken it.
+TEST(HostileFolders, DevicesAndLinksToThemAreNeverOpened) {
+    TempFolder folder("devices");
+    folder.Write("a.ps", Document("Plain"));
+    for (const std::string device : {"NUL", "nul", "CON", "COM1", "LPT1", "NUL:", "nul.ps"}) {
+        SCOPED_TRACE(device);
+        RunResult run = RunProgram(LUMIDEX_EXE, {device}, folder.path, 10);
+        EXPECT_EQ(run.out, Listing(device, "", 0));
+        EXPECT_EQ(run.status, 0);
+    }
+    EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"*"}, folder.path, 10).out,
+              Listing("*", DocumentLine("a.ps", "Plain"), 1));
+}
+
+// A file named stdin is that file (Windows has one such name in a folder, in any case).
+TEST(HostileFolders, FileNamedStdinIsThatFile) {
+    TempFolder folder("stdin");
+    folder.Write("stdin", Document("On Disk Lower"));
+    TempFolder piped("piped");
+    piped.Write("input", Document("Piped Data"));
+    const fs::path input = piped.path / "input";
+
+    RunResult listing = RunProgram(LUMIDEX_EXE, {"*"}, folder.path, 10, input);
+    EXPECT_EQ(listing.out, Listing("*", DocumentLine("stdin", "On Disk Lower"), 1));
+    for (const char* name : {"stdin", "STDIN"}) {
+        RunResult report = RunProgram(LUMIDEX_EXE, {name}, folder.path, 10, input);
+        EXPECT_NE(report.out.find("FileName    : " + std::string(name) + "\n"), std::string::npos)
+            << report.out;
+        EXPECT_NE(report.out.find("Title       : On Disk Lower\n"), std::string::npos)
+            << report.out;
+        EXPECT_EQ(report.out.find("Piped Data"), std::string::npos) << report.out;
+    }
+}
+
+// A folder whose path is past the 260 characters of the old limit lists, and reports its files,
+// as any other, by its full path and by a file's full path. (A process cannot start in such a
+// folder: Windows keeps the current directory within the old limit.)
+TEST(HostileFolders, FoldersBeyondThePathLimit) {
+    TempFolder folder("deep");
+    fs::path deep = folder.path;
+    while (deep.string().size() <= 1000)
+        deep /= std::string(200, 'd') + std::to_string(deep.string().size());
+    CreateFolders(deep);
+    for (const char* name : {"a.ps", "b.ps"})
+        WriteLongFile(deep / name, Document(std::string("Deep ") + name));
+    const std::string lines = DocumentLine("a.ps", "Deep a.ps") + DocumentLine("b.ps", "Deep b.ps");
+
+    ExpectDeepFolderByFullPaths(deep, folder.path, lines);
+    std::error_code ignored;
+    fs::remove_all(LongPath(folder.path), ignored);
+}
+
+TEST(HostileFolders, UnreadableFolderSaysWhy) {
+    SKIP_ON_WINDOWS("folder permissions and link loops of POSIX");
+}
+
+TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
+    SKIP_ON_WINDOWS("a pseudo-terminal");
+}
+#endif
 
 } // namespace

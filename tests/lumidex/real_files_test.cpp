@@ -11,6 +11,7 @@
 
 #include "run_built_lumidex.h"
 #include "support/find_on_path.h"
+#include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -204,6 +205,7 @@ TEST(RealFiles, GsfontsTypeOneFonts) {
 // Links in a font folder: a link to a font is listed and described as the font it points to; a
 // dangling link and a link to a folder are not listed.
 TEST(RealFiles, LinksInAFontFolder) {
+    SKIP_ON_WINDOWS("symbolic links to the fonts of the system");
     const fs::path fonts = "/usr/share/fonts/X11/Type1";
     if (!fs::is_directory(fonts)) GTEST_SKIP() << "install the Debian package gsfonts";
     TempFolder folder("font-links");

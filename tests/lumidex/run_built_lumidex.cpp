@@ -2,13 +2,54 @@
 #include "run_built_lumidex.h"
 
 #include <cerrno>
+#ifdef _WIN32
+#include "support/child_process.h"
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "support/temp_folder.h"
 #include "support/text.h"
 
+#ifdef _WIN32
+namespace {
+
+RunResult RunChildProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& folder, int seconds,
+                          const std::filesystem::path& input, bool through_pipe) {
+    TempFolder capture("capture");
+    ChildSpec spec;
+    spec.program = program;
+    spec.words = {program};
+    spec.words.insert(spec.words.end(), args.begin(), args.end());
+    spec.folder = folder.string();
+    spec.input = input.string();
+    spec.out_path = capture.PathOf("out");
+    spec.err_path = capture.PathOf("err");
+    spec.seconds = seconds;
+    spec.out_through_pipe = through_pipe;
+    RunResult result;
+    result.status = RunChild(spec);
+    result.out = ReadWholeFile(spec.out_path);
+    result.err = ReadWholeFile(spec.err_path);
+    return result;
+}
+
+} // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& folder, int seconds,
+                     const std::filesystem::path& input) {
+    return RunChildProgram(program, args, folder, seconds, input, false);
+}
+
+RunResult RunBuiltLumidexThroughPipe(const std::vector<std::string>& args,
+                                     const std::filesystem::path& folder) {
+    return RunChildProgram(LUMIDEX_EXE, args, folder, 20, {}, true);
+}
+#else
 namespace {
 
 // chdir, also to a folder whose path is longer than the system takes in one call.
@@ -55,6 +96,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     result.err = ReadWholeFile(err_path);
     return result;
 }
+#endif
 
 RunResult RunBuiltLumidex(const std::vector<std::string>& args,
                           const std::filesystem::path& folder) {

@@ -19,3 +19,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::filesystem::path& input = {});
 RunResult RunBuiltLumidex(const std::vector<std::string>& args,
                           const std::filesystem::path& folder);
+#ifdef _WIN32
+// The same with standard output a pipe, where Windows lines end in CR LF.
+RunResult RunBuiltLumidexThroughPipe(const std::vector<std::string>& args,
+                                     const std::filesystem::path& folder);
+#endif

@@ -37,7 +37,7 @@ std::string ListWith(FileSystem system, int workers, const std::string& folder) 
 
 // The real search, with one more name that no file on disk has: it cannot be opened.
 bool FindWithPhantom(const FileSystem*, const std::string& pattern, SearchRecord* record) {
-    const FileSystem& posix = PosixFileSystem();
+    const FileSystem& posix = SystemFileSystem();
     posix.find_first(&posix, pattern, record);
     AddSearchMatch(record, "f200-phantom.ps");
     SortSearchMatches(record);
@@ -47,18 +47,18 @@ bool FindWithPhantom(const FileSystem*, const std::string& pattern, SearchRecord
 TEST(ScanAhead, ListingIsTheOneThreadListingWhateverTheWorkers) {
     TempFolder temp("ahead");
     FillWithSamples(temp, 40);
-    const std::string alone = ListWith(PosixFileSystem(), 1, temp.path.string());
+    const std::string alone = ListWith(SystemFileSystem(), 1, temp.path.string());
     ASSERT_NE(alone.find("File(s)."), std::string::npos);
     for (int workers : {2, 3, 8, 64}) {
         SCOPED_TRACE(workers);
-        EXPECT_EQ(ListWith(PosixFileSystem(), workers, temp.path.string()), alone);
+        EXPECT_EQ(ListWith(SystemFileSystem(), workers, temp.path.string()), alone);
     }
 }
 
 TEST(ScanAhead, UnscannableFileEndsTheListingThere) {
     TempFolder temp("ahead");
     FillWithSamples(temp, 40);
-    FileSystem phantom = PosixFileSystem();
+    FileSystem phantom = SystemFileSystem();
     phantom.find_first = FindWithPhantom;
     const std::string alone = ListWith(phantom, 1, temp.path.string());
     const std::string failure = "FileOpenFailure; Opening New Job.\nError Accessing \"" +
@@ -80,7 +80,7 @@ TEST(ScanAhead, ScriptModesAreTheOneThreadOutput) {
     for (int i = 0; i < 30; ++i)
         WriteWholeFile(temp.path / "sub" / ("s" + std::to_string(i) + ".ps"),
                        "%!PS-Adobe-3.0\n%%Title: Sub\n%%Pages: 2\n");
-    FileSystem phantom = PosixFileSystem();
+    FileSystem phantom = SystemFileSystem();
     phantom.find_first = FindWithPhantom;
     const std::string folder = temp.path.string();
     for (const std::vector<std::string>& args :

@@ -1,9 +1,14 @@
 // The walker on the in-memory DOS tree (the table of given paths, patterns and prefixes) and
 // on a real temporary folder with "/" paths; path splitting and wildcard matching with it.
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "lumidex/paths.h"
 #include "lumidex/walker.h"
@@ -161,6 +166,14 @@ TEST(MatchesWildcard, DosRules) {
     EXPECT_FALSE(MatchesWildcard("*.PS", "PS"));
 }
 
+// The paths that a walk of the system's own file system hands to its callback.
+std::vector<std::string> WalkSystem(const std::string& given) {
+    Collected collected;
+    EXPECT_EQ(WalkDirectory(given, Collect, &collected, SystemFileSystem()), 0);
+    return collected.paths;
+}
+
+#ifndef _WIN32
 // A real folder: regular files in byte order; hidden names, directories, FIFOs and dangling
 // links are not found; a link to a regular file is.
 class PosixWalk : public ::testing::Test {
@@ -174,11 +187,7 @@ class PosixWalk : public ::testing::Test {
         std::filesystem::create_symlink(root / "gone.ps", root / "dangling.ps");
         chmod((root / "a.eps").c_str(), 0444);
     }
-    std::vector<std::string> Walk(const std::string& given) {
-        Collected collected;
-        EXPECT_EQ(WalkDirectory(given, Collect, &collected, PosixFileSystem()), 0);
-        return collected.paths;
-    }
+    std::vector<std::string> Walk(const std::string& given) { return WalkSystem(given); }
 
     TempFolder folder{"walk"};
     std::filesystem::path root = folder.path;
@@ -203,7 +212,7 @@ TEST_F(PosixWalk, FolderPatternsAndSeparators) {
 }
 
 TEST_F(PosixWalk, StatusQuery) {
-    const FileSystem& fs = PosixFileSystem();
+    const FileSystem& fs = SystemFileSystem();
     EXPECT_EQ(fs.status(&fs, (root / "b.ps").string()), PathStatus::RegularFile);
     EXPECT_EQ(fs.status(&fs, (root / ".hidden.ps").string()), PathStatus::RegularFile);
     EXPECT_EQ(fs.status(&fs, (root / "a.eps").string()), PathStatus::RegularFile);
@@ -215,5 +224,76 @@ TEST_F(PosixWalk, StatusQuery) {
     EXPECT_EQ(fs.status(&fs, (root / "dangling.ps").string()), PathStatus::NotFound);
     EXPECT_EQ(fs.status(&fs, ""), PathStatus::NotFound);
 }
+#else
+// A real folder on Windows: normal files in byte order of their UTF-8 names; hidden and system
+// files and folders are not found; long names match whole, never by their 8.3 aliases; a
+// device name is a device in every folder; a drive without a folder is its current folder.
+class WindowsWalk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root / "sub");
+        for (const char* name : {"b.ps", "A.PS", "a.eps", "hidden.ps", "system.ps", "sub/inner.ps",
+                                 "LongFileName.postscript"})
+            folder.Write(name, "%!\n");
+        std::ofstream(root / std::filesystem::path(u8"Gr\u00f6\u00dfe.ps")) << "%!\n";
+        SetFileAttributesA(folder.PathOf("hidden.ps").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesA(folder.PathOf("system.ps").c_str(), FILE_ATTRIBUTE_SYSTEM);
+        SetFileAttributesA(folder.PathOf("a.eps").c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    std::vector<std::string> Walk(const std::string& given) { return WalkSystem(given); }
+
+    TempFolder folder{"walk"};
+    std::filesystem::path root = folder.path;
+    const std::string dir = root.string();
+    const std::string grosse = "Gr\xc3\xb6\xc3\x9f"
+                               "e.ps";
+};
+
+TEST_F(WindowsWalk, FolderPatternsAndSeparators) {
+    const std::string in = dir + "\\";
+    EXPECT_EQ(Walk(dir),
+              (std::vector<std::string>{in + "A.PS", in + grosse, in + "LongFileName.postscript",
+                                        in + "a.eps", in + "b.ps"}));
+    EXPECT_EQ(Walk(dir + "\\"), Walk(dir));
+    EXPECT_EQ(Walk(dir + "/"), (std::vector<std::string>{dir + "/A.PS", dir + "/" + grosse,
+                                                         dir + "/LongFileName.postscript",
+                                                         dir + "/a.eps", dir + "/b.ps"}));
+    EXPECT_EQ(Walk(dir + "\\*.ps"),
+              (std::vector<std::string>{in + "A.PS", in + grosse, in + "b.ps"}));
+    EXPECT_EQ(Walk(dir + "\\*.pos"), std::vector<std::string>{}); // not LONGFI~1.POS
+    EXPECT_EQ(Walk(dir + "\\LONGFI~1.POS"), std::vector<std::string>{});
+    EXPECT_EQ(Walk(dir + "\\*.postscript"),
+              std::vector<std::string>{in + "LongFileName.postscript"});
+    EXPECT_TRUE(Walk(dir + "\\hidden.ps").empty());
+    EXPECT_TRUE(Walk(dir + "\\NUL").empty());
+    EXPECT_TRUE(Walk(dir + "\\s*\\inner.ps").empty());
+    // A drive without a folder searches the drive's current folder; the names come as the
+    // drive followed by each name.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    const std::string drive = dir.substr(0, 2);
+    EXPECT_EQ(Walk(drive + "*.PS"),
+              (std::vector<std::string>{drive + "A.PS", drive + grosse, drive + "b.ps"}));
+    std::filesystem::current_path(before);
+}
+
+TEST_F(WindowsWalk, StatusQuery) {
+    const FileSystem& fs = SystemFileSystem();
+    EXPECT_EQ(fs.status(&fs, dir + "\\b.ps"), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, dir + "\\hidden.ps"), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, dir + "\\system.ps"), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, dir + "\\a.eps"), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, dir + "\\" + grosse), PathStatus::RegularFile);
+    EXPECT_EQ(fs.status(&fs, dir), PathStatus::Directory);
+    EXPECT_EQ(fs.status(&fs, dir + "\\"), PathStatus::NotFound);
+    EXPECT_EQ(fs.status(&fs, dir.substr(0, 2)), PathStatus::NotFound); // a bare drive
+    EXPECT_EQ(fs.status(&fs, dir.substr(0, 3)), PathStatus::NotFound); // a root
+    for (const char* device : {"NUL", "nul", "CON", "COM1", "LPT2", "NUL:"})
+        EXPECT_EQ(fs.status(&fs, device), PathStatus::Device) << device;
+    EXPECT_EQ(fs.status(&fs, dir + "\\NUL"), PathStatus::Device);
+    EXPECT_EQ(fs.status(&fs, dir + "\\missing.ps"), PathStatus::NotFound);
+    EXPECT_EQ(fs.status(&fs, ""), PathStatus::NotFound);
+}
+#endif
 
 } // namespace

@@ -3,10 +3,10 @@
 // after them, over line ends of every kind, lines cut into pieces, the handle's buffer edges and
 // the mapped windows of a large file, block reads in between, and a file that is truncated or
 // grows while it is read.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "stream/file_window.h"
@@ -209,7 +209,9 @@ int64_t read_while_changed(const std::string& path, int64_t new_length, int64_t*
         *last_line = offset;
         offset += static_cast<int64_t>(found.line.size());
         if (!changed && offset > WINDOW + WINDOW / 4) {
-            EXPECT_EQ(truncate(path.c_str(), new_length), 0);
+            std::error_code error;
+            std::filesystem::resize_file(path, static_cast<uintmax_t>(new_length), error);
+            EXPECT_FALSE(error) << error.message();
             changed = true;
         }
     }
@@ -222,7 +224,11 @@ int64_t read_while_changed(const std::string& path, int64_t new_length, int64_t*
 // there, as a short read, instead of ending the program. The page that holds the new end shows
 // zeros past it, as a mapping does, so only a cut at a page boundary ends exactly there.
 TEST(FetchPercentLine, FileTruncatedWhileItIsRead) {
+#ifdef _WIN32
+    const int64_t page = 4096; // no mapping: a plain read, which meets the cut exactly
+#else
     const int64_t page = sysconf(_SC_PAGESIZE);
+#endif
     const int64_t cuts[] = {WINDOW + WINDOW / 2 - (WINDOW / 2) % page, // in the current window
                             2 * WINDOW + 5 * page,                     // in the next one
                             WINDOW + WINDOW / 2 + 333};                // inside a page

@@ -1,13 +1,12 @@
 // The buffered handle: push-back at the buffer's edges, block reads after byte reads, the
 // end-of-file indicator, positions, and standard input left open.
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 #include "stream/handle.h"
 #include "stream/stream.h"
+#include "support/skip_on_windows.h"
 #include "support/sparse_file.h"
 #include "support/temp_folder.h"
 #include "test_files.h"
@@ -159,7 +158,7 @@ TEST(Handle, StandardInputIsSharedAndNeverClosed) {
         Handle* handle = handle_stdin();
         if (handle == nullptr || handle != handle_stdin() || !handle_is_stdin(handle)) return 1;
         if (handle_getc(handle) != 'o' || handle_close(handle) != 0) return 2;
-        if (fcntl(0, F_GETFD) == -1) return 3;
+        if (!stdin_is_open()) return 3;
         // A pipe cannot be repositioned or measured.
         if (handle_tell(handle) != -1 || handle_seek(handle, 0, 0) == 0 ||
             handle_length(handle) != -1)
@@ -193,6 +192,7 @@ std::string first_bytes(const std::string& path) {
 // while the files come from that folder and closed with the scope; an inner scope on the same
 // thread leaves the outer one's descriptor be.
 TEST(HandleFolderScope, KeepsOneFolderOpenAndClosesItAtTheEnd) {
+    SKIP_ON_WINDOWS("descriptors of folders, counted in /proc/self/fd");
     TempFolder temp("scope");
     const std::string a = temp.Write("a.ps", "first");
     const std::string b = temp.Write("b.ps", "second");

@@ -1,10 +1,8 @@
 // The PostScript stream: classification of every header signature, the header line served
 // again by the first read, standard input's pushed-back line, and exit-server jobs that turn
 // out to carry a font or a procedure set.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "stream/font_stream.h"
@@ -203,7 +201,7 @@ TEST(PsOpenStdin, FirstLineComesBackFromTheHeaderBuffer) {
                                                                   "showpage\n"};
                              if (lines != expected || ps_kind(stream) != KindExitServerProcSet)
                                  return 2;
-                             if (stream_close(stream) != 0 || fcntl(0, F_GETFD) == -1) return 3;
+                             if (stream_close(stream) != 0 || !stdin_is_open()) return 3;
                              return 0;
                          }),
               0);

@@ -60,7 +60,7 @@ TEST(RealFonts, EveryPackedFontReadsAsT1asciiPrintsIt) {
         SCOPED_TRACE(font.string());
         std::string ascii = t1ascii_of(font);
         ASSERT_FALSE(ascii.empty());
-        Stream* stream = ps_open(font.c_str());
+        Stream* stream = ps_open(font.string().c_str());
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(ps_kind(stream), KindPackedFont);
         // The header line names the version and the font: "%!PS-AdobeFont-1.0: Name 1.00".

@@ -11,3 +11,5 @@ std::string write_temp_file(std::string_view bytes);
 // Runs body in a child process whose standard input reads bytes (through a pipe, written in
 // pieces of piece bytes); returns body's result, or -1 when the child did not exit normally.
 int with_stdin(std::string_view bytes, int piece, int (*body)());
+// Whether descriptor 0 is still open (no stream closed it).
+bool stdin_is_open();

@@ -4,8 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
+#ifdef _WIN32
+// The outside programs the tests compare with are POSIX programs, which a Windows test does not
+// run: none is found, and the test skips.
+std::string FindOnPath(const std::string&) {
+    return {};
+}
+#else
 std::string FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "");
@@ -15,3 +24,4 @@ std::string FindOnPath(const std::string& name) {
     }
     return {};
 }
+#endif

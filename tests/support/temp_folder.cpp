@@ -4,15 +4,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
 
+// Files the tests open are binary unless told otherwise, as on POSIX: the tests compare bytes.
+// Set here, at the start of every test program that makes temporary folders.
+[[maybe_unused]] static const int binary_files = (_fmode = _O_BINARY);
+#endif
+
+// A name no other folder has: created here, or tried again with another (as mkdtemp does).
 TempFolder::TempFolder(const std::string& label) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / ("pstools-" + label + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("no temporary folder for the test");
-        std::abort();
+    std::random_device seed;
+    std::mt19937_64 draw(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::filesystem::path candidate =
+            base / ("pstools-" + label + "-" + std::to_string(draw() % 1000000000u));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path = std::filesystem::canonical(candidate);
+            return;
+        }
     }
-    path = std::filesystem::canonical(pattern);
+    std::perror("no temporary folder for the test");
+    std::abort();
 }
 
 TempFolder::~TempFolder() {

@@ -1,0 +1,271 @@
+// The platform layer on Windows: files opened by their UTF-16 names and shared with deleters (the
+// temporary file goes while it is still open), C library descriptors over the system's handles,
+// the file's folder held open so that it cannot be renamed or removed during the rewrite, free
+// space of the volume that holds the file, a rename that never replaces and never crosses
+// volumes, the read-only attribute kept, and a flush to disk before the temporary file goes.
+#include "dotwell/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <utility>
+#include <windows.h>
+
+#include "windows/wide_path.h"
+
+namespace dotwell::platform {
+
+namespace {
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The permission bits a Windows file shows, as its C library gives them.
+constexpr unsigned writable_mode = 0666;
+constexpr unsigned read_only_mode = 0444;
+
+HANDLE system_handle(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+// The system's handle as a C library descriptor, which owns it from then on.
+int descriptor_of(HANDLE handle, int flags, OwnedFd& file) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return EMFILE;
+    }
+    file = OwnedFd(fd);
+    return 0;
+}
+
+int64_t from_file_time(const FILETIME& time, long& nanoseconds) {
+    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    nanoseconds = static_cast<long>(ticks % 10000000u) * 100;
+    return static_cast<int64_t>(ticks / 10000000u) - 11644473600; // from 1601 to 1970
+}
+
+FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.length =
+        static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp.modified_seconds = from_file_time(info.ftLastWriteTime, stamp.modified_nanoseconds);
+    stamp.mode =
+        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? read_only_mode : writable_mode;
+    return stamp;
+}
+
+std::wstring path_in(const FilePlace& place, const char* name) {
+    return wide_path::SystemPath(place.folder_path + name);
+}
+
+// The part of PATH up to and including its last separator, or its drive, or "".
+std::string folder_part(const std::string& path) {
+    size_t at = path.find_last_of("/\\");
+    if (at == std::string::npos && path.size() >= 2 && path[1] == ':') at = 1;
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+int open_regular_path(const std::wstring& path, OwnedFd& file, FileStamp& stamp) {
+    // A device name opens the device in every folder: refused before it is opened.
+    if (path.empty() || wide_path::IsDeviceName(path)) return EINVAL;
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return wide_path::LastErrno();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(handle);
+        return EINVAL;
+    }
+    OwnedFd opened;
+    if (int error = descriptor_of(handle, _O_RDONLY, opened); error != 0) return error;
+    file = std::move(opened);
+    stamp = stamp_of(info);
+    return 0;
+}
+
+} // namespace
+
+void prepare_process() {}
+
+int write_all(int fd, const void* bytes, size_t length) {
+    auto p = static_cast<const char*>(bytes);
+    while (length > 0) {
+        const auto part = static_cast<unsigned>(length > (1u << 30) ? (1u << 30) : length);
+        const int n = _write(fd, p, part);
+        // A pipe without a reader, which the C library reports as EINVAL.
+        if (n < 0 && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+            return EPIPE;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int read_some(int fd, void* bytes, size_t length, size_t& count) {
+    const int n = _read(fd, bytes, static_cast<unsigned>(length > INT_MAX ? INT_MAX : length));
+    if (n < 0) return errno;
+    count = static_cast<size_t>(n);
+    return 0;
+}
+
+OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) _close(fd);
+        fd = other.release();
+    }
+    return *this;
+}
+
+OwnedFd::~OwnedFd() {
+    if (fd >= 0) _close(fd);
+}
+
+int stamp_now(int fd, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(system_handle(fd), &info)) return wide_path::LastErrno();
+    stamp = stamp_of(info);
+    return 0;
+}
+
+int open_regular_file(const char* name, OwnedFd& file, FileStamp& stamp) {
+    return open_regular_path(wide_path::SystemPath(name), file, stamp);
+}
+
+int open_regular_file_in(const FilePlace& place, const char* name, OwnedFd& file,
+                         FileStamp& stamp) {
+    return open_regular_path(path_in(place, name), file, stamp);
+}
+
+int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place) {
+    const std::string path = name;
+    FilePlace found;
+    found.folder_path = folder_part(path);
+    found.name = path.substr(found.folder_path.size());
+    // The folder is held open without sharing its deletion, so it stays where it is.
+    const std::string folder = found.folder_path.empty() ? "." : found.folder_path;
+    HANDLE handle = CreateFileW(wide_path::SystemPath(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return wide_path::LastErrno();
+    if (int error = descriptor_of(handle, _O_RDONLY, found.folder); error != 0) return error;
+    OwnedFd file;
+    FileStamp now;
+    if (int error = open_regular_file_in(found, found.name.c_str(), file, now); error != 0)
+        return error;
+    if (now.device != stamp.device || now.inode != stamp.inode) return ENOENT;
+    place = std::move(found);
+    return 0;
+}
+
+int free_bytes_in(const FilePlace& place, uint64_t& bytes) {
+    const std::wstring folder =
+        wide_path::SystemPath(place.folder_path.empty() ? "." : place.folder_path);
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
+        return wide_path::LastErrno();
+    bytes = available.QuadPart;
+    return 0;
+}
+
+int rename_no_replace(const FilePlace& place, const char* from, const char* to) {
+    // Neither MOVEFILE_REPLACE_EXISTING nor MOVEFILE_COPY_ALLOWED: an existing target or another
+    // volume fails the rename.
+    if (MoveFileExW(path_in(place, from).c_str(), path_in(place, to).c_str(), 0)) return 0;
+    return wide_path::LastErrno();
+}
+
+int create_for_writing(const FilePlace& place, const char* name, OwnedFd& file) {
+    HANDLE handle = CreateFileW(path_in(place, name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                share_all, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return wide_path::LastErrno();
+    return descriptor_of(handle, _O_RDWR, file);
+}
+
+// Windows files have no owner to keep here; the read-only attribute is their mode.
+int keep_owner_and_mode(int fd, const FileStamp& wanted) {
+    if (wanted.mode & 0222) return 0;
+    FILE_BASIC_INFO info{};
+    HANDLE handle = system_handle(fd);
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info))
+        return wide_path::LastErrno();
+    info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)
+               ? 0
+               : wide_path::LastErrno();
+}
+
+// A length the file system keeps for the file: its allocation, or its end.
+template <typename Info>
+int set_file_information(int fd, FILE_INFO_BY_HANDLE_CLASS kind, LARGE_INTEGER Info::*field,
+                         uint64_t length) {
+    Info info{};
+    (info.*field).QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(system_handle(fd), kind, &info, sizeof info)
+               ? 0
+               : wide_path::LastErrno();
+}
+
+int reserve_space(int fd, uint64_t length) {
+    return set_file_information(fd, FileAllocationInfo, &FILE_ALLOCATION_INFO::AllocationSize,
+                                length);
+}
+
+int set_length(int fd, uint64_t length) {
+    return set_file_information(fd, FileEndOfFileInfo, &FILE_END_OF_FILE_INFO::EndOfFile, length);
+}
+
+// Windows writes back and drops its cache by itself; neither hint has a call here.
+void start_writeback(int, uint64_t, uint64_t) {}
+void drop_cached(int, uint64_t, uint64_t) {}
+
+uint64_t read_offset(int fd) {
+    const int64_t at = _lseeki64(fd, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<uint64_t>(at);
+}
+
+uint64_t file_length(int fd) {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(system_handle(fd), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
+}
+
+int sync_and_close(OwnedFd& file) {
+    const int fd = file.release();
+    int error = FlushFileBuffers(system_handle(fd)) ? 0 : wide_path::LastErrno();
+    if (_close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// A folder's entries are made durable with the file system's own journal; the file itself was
+// flushed before it was closed.
+int sync_folder(const FilePlace&, int) {
+    return 0;
+}
+
+int remove_file(const FilePlace& place, const char* name) {
+    const std::wstring path = path_in(place, name);
+    if (DeleteFileW(path.c_str())) return 0;
+    // A read-only file (the saved input of a read-only file) cannot be deleted as it is.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
+        DeleteFileW(path.c_str()))
+        return 0;
+    return wide_path::LastErrno();
+}
+
+const char* environment(const char* name) {
+    return std::getenv(name);
+}
+
+std::string error_text(int error) {
+    return std::strerror(error);
+}
+
+} // namespace dotwell::platform

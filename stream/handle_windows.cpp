@@ -1,0 +1,97 @@
+// The system calls of a handle on Windows: files opened by their UTF-16 names in binary, shared
+// with writers and deleters as on POSIX, checked to be disk files before a byte is read (a
+// device, pipe or folder is refused, never waited on), and read at named offsets.
+#include <climits>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "stream/handle.h"
+#include "stream/handle_system.h"
+#include "windows/wide_path.h"
+
+namespace {
+
+HANDLE SystemHandle(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+// A disk file that is no folder: the one kind of file a handle reads by name.
+bool IsRegularDiskFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+} // namespace
+
+int system_open_regular(const char* path, int64_t* length) {
+    const std::wstring name = wide_path::SystemPath(path);
+    // A device name opens the device in every folder: refused before it is opened.
+    if (name.empty() || wide_path::IsDeviceName(name)) return -1;
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    LARGE_INTEGER size;
+    if (!IsRegularDiskFile(file) || !GetFileSizeEx(file, &size)) {
+        CloseHandle(file);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        return -1;
+    }
+    *length = size.QuadPart;
+    return fd;
+}
+
+int system_standard_input() {
+    _setmode(0, _O_BINARY);
+    return 0;
+}
+
+int64_t system_read(int fd, void* into, size_t count, int64_t offset) {
+    const auto wanted = static_cast<unsigned>(count > INT_MAX ? INT_MAX : count);
+    if (offset < 0) return _read(fd, into, wanted); // a pipe or console too
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    if (ReadFile(SystemHandle(fd), into, wanted, &got, &at)) return got;
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+int64_t system_position(int fd) {
+    if (GetFileType(SystemHandle(fd)) != FILE_TYPE_DISK) return -1;
+    return _lseeki64(fd, 0, SEEK_CUR);
+}
+
+bool system_move_to(int fd, int64_t offset) {
+    return GetFileType(SystemHandle(fd)) == FILE_TYPE_DISK && _lseeki64(fd, offset, SEEK_SET) >= 0;
+}
+
+int64_t system_regular_length(int fd) {
+    HANDLE file = SystemHandle(fd);
+    LARGE_INTEGER size;
+    if (!IsRegularDiskFile(file) || !GetFileSizeEx(file, &size)) return -1;
+    return size.QuadPart;
+}
+
+int system_close(int fd) {
+    return _close(fd);
+}
+
+bool system_names_regular_file(const char* path) {
+    const std::wstring name = wide_path::SystemPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return !name.empty() && !wide_path::IsDeviceName(name) &&
+           GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Every file opens by its whole path here: a folder scope changes nothing.
+HandleFolderScope::HandleFolderScope() : owner_(false) {}
+
+HandleFolderScope::~HandleFolderScope() = default;

@@ -1,0 +1,93 @@
+// The built lumidex on what only Windows has: lines that end in CR LF on a pipe (and only
+// there), names and folders beyond ASCII, and drive letters.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "program_texts.h"
+#include "run_built_lumidex.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string samples = SAMPLES_DIR;
+const std::string letter = "%!PS-Adobe-2.0\n%%Title: Letter\n%%EndComments\nshowpage\n";
+
+fs::path Utf8Path(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// Through a pipe every line ends in CR LF; without its CRs the output is the file's bytes, which
+// the other end-to-end tests hold to the POSIX output.
+TEST(LumidexOnWindows, PipeOutputEndsLinesInCrLf) {
+    const fs::path beside = fs::path(samples).parent_path();
+    std::vector<std::vector<std::string>> runs = {{"samples"}, {"?"}, {"--version"}};
+    for (const fs::directory_entry& entry : fs::directory_iterator(samples))
+        runs.push_back({"samples/" + entry.path().filename().string()});
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[0]);
+        const RunResult file = RunBuiltLumidex(args, beside);
+        const RunResult pipe = RunBuiltLumidexThroughPipe(args, beside);
+        EXPECT_EQ(file.out.find('\r'), std::string::npos);
+        EXPECT_EQ(WithoutCarriageReturns(pipe.out), file.out);
+        size_t lines = 0;
+        for (size_t at = pipe.out.find('\n'); at != std::string::npos;
+             at = pipe.out.find('\n', at + 1)) {
+            EXPECT_TRUE(at > 0 && pipe.out[at - 1] == '\r') << "line " << lines;
+            ++lines;
+        }
+        EXPECT_GT(lines, 0u);
+    }
+}
+
+// Names and folders with letters beyond ASCII reach the program as UTF-16 and are listed, in
+// byte order of their UTF-8 names, and reported in UTF-8.
+TEST(LumidexOnWindows, NamesBeyondAscii) {
+    TempFolder folder("unicode");
+    const std::string sub = "\xc3\x9c"
+                            "bersicht"; // Übersicht
+    const std::string name = "Gr\xc3\xb6\xc3\x9f"
+                             "e.ps";                 // Größe.ps
+    const std::string greek = "\xce\xb1\xce\xb2.ps"; // αβ.ps
+    fs::create_directory(folder.path / Utf8Path(sub));
+    std::ofstream(folder.path / Utf8Path(sub) / Utf8Path(name)) << letter;
+    std::ofstream(folder.path / Utf8Path(sub) / Utf8Path(greek)) << letter;
+    std::ofstream(folder.path / Utf8Path(sub) / "a.ps") << letter;
+    const std::string rest = "  Letter" + std::string(35, ' ') + "\n";
+    RunResult run = RunBuiltLumidex({sub}, folder.path);
+    // The name column is 12 bytes wide, as on POSIX: "Größe.ps" takes 10 of them, "αβ.ps" 7.
+    EXPECT_EQ(run.out, banner + "\nDirectory Of " + sub + "\n\n" + "d------ 2.0       54    " +
+                           name + rest + "d------ 2.0       54          a.ps" + rest +
+                           "d------ 2.0       54       " + greek + rest + "\t3 File(s).\n");
+    RunResult report = RunBuiltLumidex({sub + "\\" + name}, folder.path);
+    EXPECT_EQ(report.out, banner + "\nFileName    : " + sub + "\\" + name +
+                              "\nFileType    : PostScript, Conforming\n\nTitle       : Letter\n"
+                              "FileLength  : 54\n\n");
+}
+
+// A drive alone lists the root of the drive; a drive and a pattern search the drive's current
+// folder, and the file-name column takes the name after the drive.
+TEST(LumidexOnWindows, DriveLetters) {
+    TempFolder folder("drive");
+    std::ofstream(folder.path / "letter.ps") << letter;
+    const std::string drive = folder.path.string().substr(0, 2);
+    RunResult root = RunBuiltLumidex({drive}, folder.path);
+    EXPECT_TRUE(root.out.starts_with(banner + "\nDirectory Of " + drive + "\n\n")) << root.out;
+    EXPECT_NE(root.out.find(" File(s).\n"), std::string::npos) << root.out;
+    EXPECT_EQ(root.status, 0);
+
+    RunResult pattern = RunBuiltLumidex({drive + "*.PS"}, folder.path);
+    EXPECT_EQ(pattern.out, banner + "\nDirectory Of " + drive + "*.PS\n\n" +
+                               "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
+                               "\n\t1 File(s).\n");
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// Child processes on Windows: CreateProcessW with inherited handles for the three standard
+// streams.
+#include "support/child_process.h"
+
+#include <fstream>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+// One word as the C runtime reads it back: quoted, with the backslashes before a quote doubled.
+void AppendQuoted(std::wstring& line, const std::wstring& word) {
+    line += L'"';
+    size_t backslashes = 0;
+    for (wchar_t c : word) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, L'\\');
+    line += L'"';
+}
+
+HANDLE Inheritable(const std::string& path, bool write) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const std::wstring name = path.empty() ? L"NUL" : Wide(path);
+    return CreateFileW(name.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+int RunChild(const ChildSpec& spec) {
+    std::wstring line;
+    for (const std::string& word : spec.words) {
+        if (!line.empty()) line += L' ';
+        AppendQuoted(line, Wide(word));
+    }
+    HANDLE in = Inheritable(spec.input, false);
+    HANDLE err = Inheritable(spec.err_path, true);
+    HANDLE out = INVALID_HANDLE_VALUE;
+    HANDLE pipe_read = INVALID_HANDLE_VALUE;
+    if (spec.out_through_pipe) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (CreatePipe(&pipe_read, &out, &inherit, 0))
+            SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, 0);
+    } else {
+        out = Inheritable(spec.out_path, true);
+    }
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = in;
+    start.hStdOutput = out;
+    start.hStdError = err;
+    PROCESS_INFORMATION child{};
+    const std::wstring program = Wide(spec.program);
+    const std::wstring folder = Wide(spec.folder);
+    const bool started =
+        in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &start, &child);
+    for (HANDLE handle : {in, out, err})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    std::thread drain;
+    if (spec.out_through_pipe && pipe_read != INVALID_HANDLE_VALUE) {
+        drain = std::thread([&] {
+            std::ofstream copy(spec.out_path, std::ios::binary);
+            char buffer[4096];
+            DWORD got = 0;
+            while (ReadFile(pipe_read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                copy.write(buffer, got);
+        });
+    }
+    int status = 127;
+    if (started) {
+        if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(spec.seconds) * 1000) ==
+            WAIT_TIMEOUT) {
+            TerminateProcess(child.hProcess, 128 + 14);
+            WaitForSingleObject(child.hProcess, INFINITE);
+        }
+        DWORD code = 127;
+        GetExitCodeProcess(child.hProcess, &code);
+        status = static_cast<int>(code);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+    }
+    if (drain.joinable()) drain.join();
+    if (pipe_read != INVALID_HANDLE_VALUE) CloseHandle(pipe_read);
+    return status;
+}

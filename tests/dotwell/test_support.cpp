@@ -115,16 +115,16 @@ RunResult run_command(const std::string& program, const std::vector<std::string>
     SavedVariable password("DOTWELL_PASSWORD");
     unset_variable("DOTWELL_PASSWORD");
     if (in_child) in_child();
-    ChildSpec spec{program,
-                   args,
-                   dir.string(),
-                   stdin_path == "/dev/null" ? "" : stdin_path,
-                   capture.PathOf("out"),
-                   capture.PathOf("err")};
+    ChildCommand command{program,
+                         args,
+                         dir.string(),
+                         stdin_path == "/dev/null" ? "" : stdin_path,
+                         capture.PathOf("out"),
+                         capture.PathOf("err")};
     RunResult result;
-    result.status = RunChild(spec);
-    result.out = ReadWholeFile(spec.out_path);
-    result.err = ReadWholeFile(spec.err_path);
+    result.status = RunChild(command);
+    result.out = ReadWholeFile(command.out_path);
+    result.err = ReadWholeFile(command.err_path);
     return result;
 }
 

@@ -20,20 +20,20 @@ RunResult RunChildProgram(const std::string& program, const std::vector<std::str
                           const std::filesystem::path& folder, int seconds,
                           const std::filesystem::path& input, bool through_pipe) {
     TempFolder capture("capture");
-    ChildSpec spec;
-    spec.program = program;
-    spec.words = {program};
-    spec.words.insert(spec.words.end(), args.begin(), args.end());
-    spec.folder = folder.string();
-    spec.input = input.string();
-    spec.out_path = capture.PathOf("out");
-    spec.err_path = capture.PathOf("err");
-    spec.seconds = seconds;
-    spec.out_through_pipe = through_pipe;
+    ChildCommand command;
+    command.program = program;
+    command.words = {program};
+    command.words.insert(command.words.end(), args.begin(), args.end());
+    command.folder = folder.string();
+    command.input = input.string();
+    command.out_path = capture.PathOf("out");
+    command.err_path = capture.PathOf("err");
+    command.seconds = seconds;
+    command.out_through_pipe = through_pipe;
     RunResult result;
-    result.status = RunChild(spec);
-    result.out = ReadWholeFile(spec.out_path);
-    result.err = ReadWholeFile(spec.err_path);
+    result.status = RunChild(command);
+    result.out = ReadWholeFile(command.out_path);
+    result.err = ReadWholeFile(command.err_path);
     return result;
 }
 

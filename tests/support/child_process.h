@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct ChildSpec {
+struct ChildCommand {
     std::string program;
     std::vector<std::string> words; // word 0 included
     std::string folder;             // where the child starts
@@ -19,4 +19,4 @@ struct ChildSpec {
 
 // The exit status; 128 + 14 (as for SIGALRM) when the time limit ended the child, 127 when it
 // could not be started.
-int RunChild(const ChildSpec& spec);
+int RunChild(const ChildCommand& command);

@@ -45,22 +45,22 @@ HANDLE Inheritable(const std::string& path, bool write) {
 
 } // namespace
 
-int RunChild(const ChildSpec& spec) {
+int RunChild(const ChildCommand& command) {
     std::wstring line;
-    for (const std::string& word : spec.words) {
+    for (const std::string& word : command.words) {
         if (!line.empty()) line += L' ';
         AppendQuoted(line, Wide(word));
     }
-    HANDLE in = Inheritable(spec.input, false);
-    HANDLE err = Inheritable(spec.err_path, true);
+    HANDLE in = Inheritable(command.input, false);
+    HANDLE err = Inheritable(command.err_path, true);
     HANDLE out = INVALID_HANDLE_VALUE;
     HANDLE pipe_read = INVALID_HANDLE_VALUE;
-    if (spec.out_through_pipe) {
+    if (command.out_through_pipe) {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         if (CreatePipe(&pipe_read, &out, &inherit, 0))
             SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, 0);
     } else {
-        out = Inheritable(spec.out_path, true);
+        out = Inheritable(command.out_path, true);
     }
     STARTUPINFOW start{};
     start.cb = sizeof start;
@@ -69,8 +69,8 @@ int RunChild(const ChildSpec& spec) {
     start.hStdOutput = out;
     start.hStdError = err;
     PROCESS_INFORMATION child{};
-    const std::wstring program = Wide(spec.program);
-    const std::wstring folder = Wide(spec.folder);
+    const std::wstring program = Wide(command.program);
+    const std::wstring folder = Wide(command.folder);
     const bool started =
         in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
         CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -78,9 +78,9 @@ int RunChild(const ChildSpec& spec) {
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     std::thread drain;
-    if (spec.out_through_pipe && pipe_read != INVALID_HANDLE_VALUE) {
+    if (command.out_through_pipe && pipe_read != INVALID_HANDLE_VALUE) {
         drain = std::thread([&] {
-            std::ofstream copy(spec.out_path, std::ios::binary);
+            std::ofstream copy(command.out_path, std::ios::binary);
             char buffer[4096];
             DWORD got = 0;
             while (ReadFile(pipe_read, buffer, sizeof buffer, &got, nullptr) && got > 0)
@@ -89,7 +89,7 @@ int RunChild(const ChildSpec& spec) {
     }
     int status = 127;
     if (started) {
-        if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(spec.seconds) * 1000) ==
+        if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(command.seconds) * 1000) ==
             WAIT_TIMEOUT) {
             TerminateProcess(child.hProcess, 128 + 14);
             WaitForSingleObject(child.hProcess, INFINITE);

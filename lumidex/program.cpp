@@ -13,10 +13,11 @@
 
 namespace {
 
-void ReportScanFailure(const std::string& path, FILE* out, bool mask) {
+// What follows the scanner's own line about a file that cannot be scanned.
+std::string ScanFailureText(const std::string& path, bool mask) {
     std::string shown;
-    std::fprintf(out, "Error Accessing \"%s\"\n", Displayed(path.c_str(), mask, shown));
-    PrintUsage(out);
+    return "Error Accessing \"" + std::string(Displayed(path.c_str(), mask, shown)) + "\"\n" +
+           UsageText();
 }
 
 } // namespace
@@ -24,11 +25,7 @@ void ReportScanFailure(const std::string& path, FILE* out, bool mask) {
 int16_t RenderListedFile(size_t, const std::string& path, HeldScan* scan, const void* mask) {
     const bool masked = *static_cast<const bool*>(mask);
     if (scan->job == nullptr) {
-        std::string shown;
-        scan->out += "Error Accessing \"";
-        scan->out += Displayed(path.c_str(), masked, shown);
-        scan->out += "\"\n";
-        scan->out += UsageText();
+        scan->out += ScanFailureText(path, masked);
         return -1;
     }
     const OrderedList* files = &scan->job->finishedFiles;
@@ -50,7 +47,8 @@ int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE
                       bool mask) {
     Job* job = ScanJobTo(path.c_str(), settings, out, err);
     if (job == nullptr) {
-        ReportScanFailure(path, out, mask);
+        const std::string text = ScanFailureText(path, mask);
+        std::fwrite(text.data(), 1, text.size(), out);
         return -1;
     }
     PrintFileReportTo(out, job, mask);

@@ -19,8 +19,8 @@ namespace {
 struct ListingState {
     const ScriptRun* run;
     ScanCrew* crew;
-    int64_t listed = 0; // in the current folder
-    int64_t found = 0;  // files of the current operand, listed or not
+    ListingSession session; // of the current folder: how it prints, how many it listed
+    int64_t found = 0;      // files of the current operand, listed or not
     int64_t total = 0;
     int64_t folders = 0;
     bool failed = false;
@@ -32,13 +32,8 @@ int16_t DeliverFile(size_t index, const std::string& path, HeldScan* scan, int16
                     void* context) {
     auto* state = static_cast<ListingState*>(context);
     ++state->found;
-    ListingSession session = {state->run->settings, state->run->out, state->run->err};
-    DeliverListedFile(index, path, scan, rendered, &session);
-    if (rendered != 0)
-        state->failed = true;
-    else
-        ++state->listed;
-    return rendered;
+    if (rendered != 0) state->failed = true;
+    return DeliverListedFile(index, path, scan, rendered, &state->session);
 }
 
 void ListFiles(ListingState* state, const PathList& paths) {
@@ -53,10 +48,10 @@ void PrintHeader(const ScriptRun& run, const std::string& operand) {
 }
 
 void EndBlock(ListingState* state) {
-    std::fprintf(state->run->out, "\t%d File(s).\n", static_cast<int>(state->listed));
-    state->total += state->listed;
+    std::fprintf(state->run->out, "\t%d File(s).\n", static_cast<int>(state->session.filesListed));
+    state->total += state->session.filesListed;
     state->folders += 1;
-    state->listed = 0;
+    state->session.filesListed = 0;
 }
 
 void ListFolder(const std::string& operand, void* context) {
@@ -78,7 +73,7 @@ void ListFolder(const std::string& operand, void* context) {
 
 int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands) {
     ScanCrew crew(run.fs->scan_workers);
-    ListingState state{&run, &crew};
+    ListingState state{&run, &crew, {run.settings, run.out, run.err}};
     for (const std::string& operand : operands) {
         state.found = 0;
         switch (KindOfOperand(operand, *run.fs)) {

@@ -4,15 +4,11 @@
 // printed. Pads put the file's own bytes at the edges of the reader's buffer and mapped windows.
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz_input.h"
 #include "job/scanner.h"
 #include "stdin_input.h"
-#ifdef _WIN32
-#include "windows/temporary_file.h"
-#endif
 
 namespace {
 
@@ -50,36 +46,15 @@ std::string describe(const Job* job, const char* printed, size_t printed_size) {
     return text;
 }
 
-#ifdef _WIN32
-// Windows has no memory streams: what the scan prints goes to a temporary file, read back.
+// What the scan prints is kept by the scanner: its warnings, then any failure line.
 std::string scan(const std::string& path, const JobSettings& settings, bool bulk) {
-    FILE* out = temporary_file::Open();
-    if (out == nullptr) fuzz_fail("temporary file");
-    Job* job = bulk ? ScanJobTo(path.c_str(), settings, out, out)
-                    : ScanJobLineByLineTo(path.c_str(), settings, out, out);
-    std::string printed(static_cast<size_t>(std::ftell(out)), '\0');
-    std::rewind(out);
-    printed.resize(std::fread(printed.data(), 1, printed.size(), out));
-    std::fclose(out);
-    std::string text = describe(job, printed.data(), printed.size());
-    DestroyJob(job);
+    HeldScan held =
+        bulk ? ScanJobHeld(path.c_str(), settings) : ScanJobLineByLineHeld(path.c_str(), settings);
+    const std::string printed = held.out + held.err;
+    std::string text = describe(held.job, printed.data(), printed.size());
+    DestroyJob(held.job);
     return text;
 }
-#else
-std::string scan(const std::string& path, const JobSettings& settings, bool bulk) {
-    char* printed = nullptr;
-    size_t printed_size = 0;
-    FILE* out = open_memstream(&printed, &printed_size);
-    if (out == nullptr) fuzz_fail("open_memstream");
-    Job* job = bulk ? ScanJobTo(path.c_str(), settings, out, out)
-                    : ScanJobLineByLineTo(path.c_str(), settings, out, out);
-    std::fclose(out);
-    std::string text = describe(job, printed, printed_size);
-    std::free(printed);
-    DestroyJob(job);
-    return text;
-}
-#endif
 
 } // namespace
 

@@ -327,6 +327,12 @@ HeldScan ScanJobHeld(const char* path, const JobSettings& settings) {
     return scan;
 }
 
+HeldScan ScanJobLineByLineHeld(const char* path, const JobSettings& settings) {
+    HeldScan scan;
+    scan.job = ScanJobReading(path, settings, {nullptr, &scan.out}, {nullptr, &scan.err}, false);
+    return scan;
+}
+
 Job* ScanJobTo(const char* path, FILE* out, FILE* err) {
     return ScanJobTo(path, CurrentJobSettings(), out, err);
 }

@@ -23,6 +23,8 @@ struct HeldScan {
 // Scans as ScanJobTo does, keeping what it would print. Safe on any thread: each thread has its
 // own buffers, so scans on different threads never meet.
 HeldScan ScanJobHeld(const char* path, const JobSettings& settings);
+// The same reading every line, as ScanJobLineByLineTo does.
+HeldScan ScanJobLineByLineHeld(const char* path, const JobSettings& settings);
 // The same with the process-wide settings.
 Job* ScanJobTo(const char* path, FILE* out, FILE* err);
 // The same printing to standard output and standard error.

@@ -85,7 +85,8 @@ TEST(EndToEnd, SamplesListingByteForByte) {
     RunResult run =
         RunBuiltLumidex({"samples", "second-argument"}, fs::path(samples).parent_path());
     EXPECT_EQ(run.out, banner + Header("samples") + expected + Count(14));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "lumidex: only the first argument is read; quote a pattern ('*.eps') or "
+                       "use --json for several\n");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -251,12 +252,65 @@ TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     EXPECT_EQ(run.out, banner + Header(dir) + "d------ 2.0       54          a.ps  Letter" +
                            std::string(35, ' ') + "\nFileOpenFailure; Opening New Job.\n" +
                            "Error Accessing \"" + dir + separator + "b.ps\"\n" + usage + Count(1));
+    // Why, on the error stream, and the mode that goes on past the file.
+    EXPECT_EQ(run.err, "lumidex: " + dir + separator +
+                           "b.ps: Permission denied; the listing stops at this file: lumidex "
+                           "--json lists past it\n");
     EXPECT_EQ(run.status, 0);
 
     RunResult report = RunBuiltLumidex({"b.ps"}, folder.path);
     EXPECT_EQ(report.out, banner + "FileOpenFailure; Opening New Job.\n" +
                               "Error Accessing \"b.ps\"\n" + usage);
     EXPECT_EQ(report.status, 0);
+}
+
+// "-" is standard input in the records and the check, recorded and reported as "-".
+TEST(EndToEnd, StandardInputAsAnOperand) {
+    const fs::path letter = fs::path(samples) / "letter.ps";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string begins; // what standard output begins with
+    } cases[] = {
+        {{"--json", "-"}, 0, "{\"path\":\"-\",\"name\":\"-\",\"kind\":2,"},
+        {{"--csv", "-"}, 0, "path,name,"},
+        {{"--check", "-"}, 1, "-: error: font Times-Roman is needed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult run = RunProgram(LUMIDEX_EXE, c.args, samples, 20, letter);
+        EXPECT_TRUE(run.out.starts_with(c.begins)) << run.out;
+        EXPECT_NE(run.out.find("Times-Roman"), std::string::npos) << run.out; // the file was read
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status);
+    }
+    RunResult check = RunProgram(LUMIDEX_EXE, {"--check", "-"}, samples, 20, letter);
+    EXPECT_TRUE(check.out.ends_with("\n1 file: 2 errors, 0 warnings\n")) << check.out;
+    RunResult csv = RunProgram(LUMIDEX_EXE, {"--csv", "-"}, samples, 20, letter);
+    EXPECT_NE(csv.out.find("\r\n-,-,2,\"PostScript, Conforming\""), std::string::npos) << csv.out;
+}
+
+// The spreadsheet's CSV: a byte order mark, then the rows of plain --csv but for the fields
+// that a spreadsheet would run as formulas.
+TEST(EndToEnd, CsvForSpreadsheets) {
+    TempFolder folder("excel");
+    folder.Write("link.ps", "%!PS-Adobe-3.0\n%%Title: =HYPERLINK(\"http://x\",\"y\")\n"
+                            "%%For: @me\n%%Creator: -2+3\n%%BoundingBox: 0 0 10 10\n");
+    RunResult plain = RunBuiltLumidex({"--csv", "link.ps"}, folder.path);
+    RunResult excel = RunBuiltLumidex({"--csv=excel", "link.ps"}, folder.path);
+    EXPECT_TRUE(excel.out.starts_with("\xEF\xBB\xBFpath,name,kind,")) << excel.out;
+    EXPECT_NE(plain.out.find(",\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",@me,-2+3,"),
+              std::string::npos)
+        << plain.out;
+    EXPECT_NE(excel.out.find(",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",\"'@me\",\"'-2+3\","),
+              std::string::npos)
+        << excel.out;
+    EXPECT_NE(excel.out.find(",0 0 10 10,"), std::string::npos); // as plain --csv writes it
+    EXPECT_EQ(excel.status, 0);
+    RunResult unknown = RunBuiltLumidex({"--csv=calc", "link.ps"}, folder.path);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_TRUE(unknown.err.starts_with("lumidex: unknown option --csv=calc\nusage:"));
+    EXPECT_EQ(unknown.status, 2);
 }
 
 TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {

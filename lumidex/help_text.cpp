@@ -105,18 +105,22 @@ const char* const scriptHelp =
     "or a resident list (none given)\n"
     "1 file: 2 errors, 0 warnings\n"
     "\n"
-    "$ lumidex --recursive 'samples/*.eps'\n"
+    "$ lumidex --recursive 'samples/press/*.eps'\n"
     "\n"
     "Ambrel PostScript Directory Utility Version 1.00.4\n"
     "Ambrel Prepress Software - tools for the imagesetter room\n"
     "\n"
-    "Directory Of samples/*.eps\n"
+    "Directory Of samples/press/*.eps\n"
     "\n"
-    "---e--- 3.0      392     chart.eps  Quarterly Chart, Ambrel Printing Works   \n"
-    "---eb-- ?.?        0   sealbin.eps\n"
+    "\t0 File(s).\n"
+    "\n"
+    "Directory Of samples/press/jobs/*.eps\n"
+    "\n"
+    "---e--- 3.0      142      logo.eps  Press Logo                               \n"
+    "---e--- 3.0      204     stamp.eps\n"
     "\t2 File(s).\n"
     "\n"
-    "\t2 File(s) in 1 Folder(s).\n";
+    "\t2 File(s) in 2 Folder(s).\n";
 
 } // namespace
 

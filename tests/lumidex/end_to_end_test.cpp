@@ -49,7 +49,7 @@ TEST(EndToEnd, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     const std::vector<std::vector<std::string>> examples = {{"--json", "samples/letter.ps"},
                                                             {"--csv", "samples/chart.eps"},
-                                                            {"--recursive", "samples/*.eps"},
+                                                            {"--recursive", "samples/press/*.eps"},
                                                             {"--check", "samples/letter.ps"}};
     for (const std::vector<std::string>& example : examples) {
         SCOPED_TRACE(example[0]);

@@ -1,5 +1,6 @@
 // The built lumidex binary on the samples and on fixture folders: every mode, the listing
 // line of every kind byte for byte, and the ways a walk ends.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -56,6 +57,10 @@ TEST(EndToEnd, HelpAndVersion) {
         const std::string shown =
             example[1].find('*') != std::string::npos ? "'" + example[1] + "'" : example[1];
         RunResult run = RunBuiltLumidex(example, beside);
+#ifdef _WIN32
+        // The walker joins a subfolder with the system's separator; the help shows the POSIX one.
+        std::replace(run.out.begin(), run.out.end(), '\\', '/');
+#endif
         EXPECT_NE(help.out.find("$ lumidex " + example[0] + " " + shown + "\n" + run.out),
                   std::string::npos);
     }

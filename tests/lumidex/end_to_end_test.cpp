@@ -245,6 +245,12 @@ bool MakeUnreadable(const fs::path& path, Unreadable&) {
 }
 #endif
 
+std::string CsvHeaderLine() {
+    return "path,name,kind,type,flags,version,printed_size,length,title,for,creator,creation_date,"
+           "pages,bounding_box,font_name,procset,job_number,error,reason,needed_fonts,supplied_"
+           "fonts,language_level,hires_bounding_box\r\n";
+}
+
 TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     TempFolder folder("unreadable");
     folder.Write("a.ps", letter);
@@ -267,6 +273,44 @@ TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     EXPECT_EQ(report.out, banner + "FileOpenFailure; Opening New Job.\n" +
                               "Error Accessing \"b.ps\"\n" + usage);
     EXPECT_EQ(report.status, 0);
+}
+
+// The modes for scripts and the check give the system's reason beside the scanner's error, in
+// their records and reports on standard output; nothing more is said on standard error.
+TEST(EndToEnd, ReasonsOfAFileThatCannotBeRead) {
+    TempFolder folder("reasons");
+    Unreadable unreadable;
+    if (!MakeUnreadable(folder.path / "b.ps", unreadable))
+        GTEST_SKIP() << "no way to make an unreadable file";
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // standard output, whole
+        int status;
+    } cases[] = {
+        {{"--json", "b.ps"},
+         "{\"path\":\"b.ps\",\"name\":\"b.ps\",\"kind\":null,\"type\":null,\"flags\":null,"
+         "\"version\":null,\"printed_size\":null,\"length\":null,\"title\":null,\"for\":null,"
+         "\"creator\":null,\"creation_date\":null,\"pages\":null,\"bounding_box\":null,"
+         "\"font_name\":null,\"procset\":null,\"job_number\":null,\"error\":\"FileOpenFailure; "
+         "Opening New Job\",\"reason\":\"Permission denied\",\"needed_fonts\":null,"
+         "\"supplied_fonts\":null,\"language_level\":null,\"hires_bounding_box\":null}\n",
+         1},
+        {{"--csv", "b.ps"},
+         CsvHeaderLine() + "b.ps,b.ps,,,,,,,,,,,,,,,,FileOpenFailure; Opening New Job,Permission "
+                           "denied,,,,\r\n",
+         1},
+        {{"--check", "b.ps"},
+         "b.ps: error: cannot be read: Permission denied (FileOpenFailure; Opening New Job)\n"
+         "1 file: 1 error, 0 warnings\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult run = RunBuiltLumidex(c.args, folder.path);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status);
+    }
 }
 
 // "-" is standard input in the records and the check, recorded and reported as "-".

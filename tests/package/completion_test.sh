@@ -39,6 +39,8 @@ check '--recursive' lumidex --json --r
 check '--check --csv --csv=excel --json' lumidex --recursive --
 check '--check' lumidex --recursive --json --
 check '--recursive' lumidex --csv=excel --
+check '--recursive' lumidex --csv = excel --
+check '--json --recursive' lumidex --check --resident = fonts.txt --
 check '' lumidex --csv --recursive --
 check '' lumidex --help --
 check '' lumidex jobs --r

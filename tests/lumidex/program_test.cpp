@@ -60,8 +60,8 @@ TEST(RunLumidex, ModesOnTheMemoryTree) {
     }
 }
 
-// The hints of the usual mistakes go to the error stream alone: the listing is the one the
-// Parts fix, byte for byte, and the status stays 0.
+// The hints of the usual mistakes go to the error stream alone: the listing stays what it has
+// always been, byte for byte, and the status stays 0.
 TEST(RunLumidex, HintsOfTheUsualMistakes) {
     const std::string seeHelp = ": no such file or folder; see lumidex --help\n";
     const std::string firstOnly = "lumidex: only the first argument is read; quote a pattern "

@@ -1,5 +1,6 @@
 # The Windows package: `cpack` in the windows build folder makes one ZIP holding both .exe files
-# (linked statically: nothing else to install), the manual pages as plain text and the README.
+# (linked statically: nothing else to install), the manual pages as plain text (each with its
+# Windows section, the examples in cmd.exe's forms), the licence and the README.
 install(TARGETS lumidex dotwell RUNTIME DESTINATION .)
 
 # The manual pages rendered to plain text on the build machine (no overstrikes, no escapes), with
@@ -17,6 +18,7 @@ endforeach()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
 add_custom_target(man_texts ALL DEPENDS ${pstools_man_texts})
 install(FILES ${pstools_man_texts} ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME pstools)

@@ -235,9 +235,12 @@ FileCheck CheckOfScan(const std::string& path, const CheckScan& scan) {
         check.role = CheckRole::Document;
         check.unreadable = true;
         check.kind = scan.kind;
-        Finding finding =
-            MakeFinding(Severity::Error, "unreadable", "cannot be read: " + scan.error);
-        AddDetail(finding, "reason", scan.error);
+        // The system's reason first, where it gave one, then the scanner's own line.
+        const std::string why =
+            scan.reason.empty() ? scan.error : scan.reason + " (" + scan.error + ")";
+        Finding finding = MakeFinding(Severity::Error, "unreadable", "cannot be read: " + why);
+        AddDetail(finding, "reason", scan.reason.empty() ? scan.error : scan.reason);
+        AddDetail(finding, "error", scan.error);
         check.findings.push_back(std::move(finding));
         return check;
     }

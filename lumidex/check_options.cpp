@@ -33,6 +33,9 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
             options.recursive = true;
         } else if (arg == "--help") {
             options.help = true;
+        } else if (arg == "--csv" || arg.starts_with("--csv=")) {
+            options.error = "--check writes text or --json, not " + arg;
+            return options;
         } else if (arg == "--resident" || arg.starts_with("--resident=")) {
             const bool joined = arg.size() > 10;
             if (!joined && i + 1 >= args.size()) {

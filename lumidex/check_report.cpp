@@ -75,9 +75,14 @@ std::string CheckText(const FileCheck& check, bool mask) {
     return text.empty() ? path + ": ok\n" : text;
 }
 
+// "1 file", "2 files".
+std::string Counted(int64_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string SummaryText(const CheckTotals& totals) {
-    return std::to_string(totals.files) + " files: " + std::to_string(totals.errors) + " errors, " +
-           std::to_string(totals.warnings) + " warnings\n";
+    return Counted(totals.files, "file") + ": " + Counted(totals.errors, "error") + ", " +
+           Counted(totals.warnings, "warning") + "\n";
 }
 
 std::string CheckJson(const FileCheck& check) {

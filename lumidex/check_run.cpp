@@ -115,6 +115,9 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
         CheckFile(state, operand);
         NoteFontFolder(state, operand);
         return;
+    case OperandKind::StandardInput:
+        CheckFile(state, operand);
+        return;
     case OperandKind::Device:
         SayNotAFile(state->err, operand);
         state->unread = true;
@@ -130,15 +133,19 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
     }
 }
 
-// The whole font list, read through the stream library's handle; false when it cannot be read.
-bool ReadFontList(const std::string& path, std::string* text) {
+// The whole font list, read through the stream library's handle; false when it cannot be read,
+// with the system's reason.
+bool ReadFontList(const std::string& path, std::string* text, std::string* reason) {
     Handle* handle = handle_open(path.c_str());
-    if (handle == nullptr) return false;
-    char block[4096];
-    for (int32_t got; (got = handle_read(block, 1, sizeof block, handle)) > 0;)
-        text->append(block, static_cast<std::size_t>(got));
-    const bool failed = handle_error(handle);
-    handle_close(handle);
+    bool failed = handle == nullptr;
+    if (handle != nullptr) {
+        char block[4096];
+        for (int32_t got; (got = handle_read(block, 1, sizeof block, handle)) > 0;)
+            text->append(block, static_cast<std::size_t>(got));
+        failed = handle_error(handle);
+        handle_close(handle);
+    }
+    if (failed) *reason = LastFailureReason();
     return !failed;
 }
 
@@ -156,8 +163,10 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     ResidentFonts resident;
     if (!options.resident.empty()) {
         std::string text;
-        if (!ReadFontList(options.resident, &text)) {
-            std::fprintf(err, "lumidex: %s: cannot read the font list\n", options.resident.c_str());
+        std::string why;
+        if (!ReadFontList(options.resident, &text, &why)) {
+            std::fprintf(err, "lumidex: %s: cannot read the font list: %s\n",
+                         options.resident.c_str(), why.c_str());
             return 2;
         }
         resident = ParseResidentFonts(text);

@@ -9,6 +9,7 @@
 
 #include "lumidex/check_heads.h"
 #include "lumidex/check_section.h"
+#include "lumidex/script_options.h"
 #include "stream/handle.h"
 #include "stream/ps_class.h"
 #include "stream/ps_stream.h"
@@ -134,7 +135,9 @@ JobSettings CheckJobSettings() {
 }
 
 CheckScan ScanForCheck(const std::string& path, const JobSettings& settings) {
-    HeldScan held = ScanJobHeld(path.c_str(), settings);
+    const bool standardInput = NamesStandardInput(path); // read by its name in the job library
+    HeldScan held =
+        ScanJobHeld(standardInput ? "stdin" : path.c_str(), SettingsToScan(path, settings));
     return CheckScanOf(path, &held);
 }
 
@@ -142,7 +145,10 @@ CheckScan CheckScanOf(const std::string& path, HeldScan* held) {
     CheckScan scan;
     scan.job = held->job;
     held->job = nullptr;
-    if (scan.job == nullptr) scan.error = HeldScanFailure(*held);
+    if (scan.job == nullptr) {
+        scan.error = HeldScanFailure(*held);
+        scan.reason = HeldScanReason(*held);
+    }
     const auto* entry = scan.job != nullptr
                             ? static_cast<const FileEntry*>(ListNth(&scan.job->finishedFiles, 0))
                             : nullptr;
@@ -152,6 +158,7 @@ CheckScan CheckScanOf(const std::string& path, HeldScan* held) {
         return scan;
     }
     scan.kind = entry->kind;
+    if (NamesStandardInput(path)) return scan; // the probes read the file again: not this one
     if (scan.kind == KindUnknown) {
         ProbeUnknown(&scan, path);
     } else if (scan.kind == KindBinaryEps) {

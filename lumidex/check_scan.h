@@ -34,6 +34,7 @@ struct CheckScan {
     FileProbe probe;
     FileKind kind = KindUnknown; // the file's own kind, as the listing shows it
     std::string error;           // why the file could not be read
+    std::string reason;          // and the system's reason, where it gave one
 };
 
 // The job-library settings of the check: the listing's, with the resource comments and font

@@ -29,12 +29,16 @@ std::string CsvText(std::string_view raw) {
     return text;
 }
 
-void AppendField(std::string& row, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+void AppendField(std::string& row, const std::string& text, bool spreadsheet) {
+    // A spreadsheet runs a field that begins so as a formula; after an apostrophe it is text.
+    const bool formula = spreadsheet && !text.empty() &&
+                         std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
         row += text;
         return;
     }
     row.push_back('"');
+    if (formula) row.push_back('\'');
     for (char c : text) {
         if (c == '"') row.push_back('"');
         row.push_back(c);
@@ -74,11 +78,11 @@ std::string CsvHeader() {
     return row + "\r\n";
 }
 
-std::string CsvRow(const FileFacts& facts) {
+std::string CsvRow(const FileFacts& facts, bool spreadsheet) {
     std::string row;
     for (std::size_t field = 0; field < FieldCount; ++field) {
         if (field > 0) row.push_back(',');
-        AppendField(row, FieldText(facts[field]));
+        AppendField(row, FieldText(facts[field]), spreadsheet);
     }
     return row + "\r\n";
 }

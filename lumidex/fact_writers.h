@@ -18,4 +18,6 @@ std::string CsvHeader();
 // One row: an absent value is an empty field, a list its items joined by a blank. A field is
 // quoted when it holds a comma, a quote, a CR or an LF; control bytes other than CR, LF and tab
 // are written as \u00XX, as in JSON. Rows end in CR LF.
-std::string CsvRow(const FileFacts& facts);
+// For a spreadsheet, a field that begins with =, +, -, @, tab or CR (a formula, to a
+// spreadsheet) is quoted and begins with an apostrophe, so that it shows as text and never runs.
+std::string CsvRow(const FileFacts& facts, bool spreadsheet = false);

@@ -13,17 +13,29 @@
 #include "lumidex/text_value.h"
 
 const std::array<const char*, FieldCount> factFieldNames = {
-    "path",           "name",
-    "kind",           "type",
-    "flags",          "version",
-    "printed_size",   "length",
-    "title",          "for",
-    "creator",        "creation_date",
-    "pages",          "bounding_box",
-    "font_name",      "procset",
-    "job_number",     "error",
-    "needed_fonts",   "supplied_fonts",
-    "language_level", "hires_bounding_box",
+    "path",
+    "name",
+    "kind",
+    "type",
+    "flags",
+    "version",
+    "printed_size",
+    "length",
+    "title",
+    "for",
+    "creator",
+    "creation_date",
+    "pages",
+    "bounding_box",
+    "font_name",
+    "procset",
+    "job_number",
+    "error",
+    "reason",
+    "needed_fonts",
+    "supplied_fonts",
+    "language_level",
+    "hires_bounding_box",
 };
 
 namespace {
@@ -188,10 +200,12 @@ FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* 
     return facts;
 }
 
-FileFacts FactsOfFailure(const std::string& path, const std::string& error) {
+FileFacts FactsOfFailure(const std::string& path, const std::string& error,
+                         const std::string& reason) {
     FileFacts facts;
     facts[FieldPath] = Text(path);
     facts[FieldName] = Text(std::string(BaseName(path)));
     facts[FieldError] = Text(error);
+    if (!reason.empty()) facts[FieldReason] = Text(reason);
     return facts;
 }

@@ -40,6 +40,7 @@ enum FactField : std::size_t {
     FieldProcset,
     FieldJobNumber,
     FieldError,
+    FieldReason, // the system's reason beside the error: "Permission denied"
     FieldNeededFonts,
     FieldSuppliedFonts,
     FieldLanguageLevel,
@@ -58,5 +59,7 @@ using FileFacts = std::array<FactValue, FieldCount>;
 // scanner's line buffer is read on from the file, so values are whole.
 FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* entry,
                       const FileSystem& fs);
-// The facts of a file that could not be scanned: its path and name, and the error.
-FileFacts FactsOfFailure(const std::string& path, const std::string& error);
+// The facts of a file that could not be scanned: its path and name, the error, and the system's
+// reason where one is known (else null).
+FileFacts FactsOfFailure(const std::string& path, const std::string& error,
+                         const std::string& reason = {});

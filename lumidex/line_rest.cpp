@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lumidex/script_options.h"
 #include "stream/handle.h"
 
 std::string ReadLineRest(const std::string& path, int64_t offset, std::size_t limit) {
     std::string rest;
+    if (NamesStandardInput(path)) return rest; // read once, as it came
     Handle* handle = handle_open(path.c_str());
     if (handle == nullptr) return rest;
     if (handle_seek(handle, offset, SEEK_SET) == 0) {

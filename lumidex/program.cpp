@@ -8,6 +8,7 @@
 #include "lumidex/printing.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_modes.h"
+#include "lumidex/script_options.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 
@@ -20,12 +21,39 @@ std::string ScanFailureText(const std::string& path, bool mask) {
            UsageText();
 }
 
+// The hints of the usual mistakes, on the error stream after what the run printed: a name that
+// is no file or folder (an option misspelt, most often), and the arguments beyond the first.
+void HintAtMistakes(const std::vector<std::string>& args, int32_t listed, const FileSystem& fs,
+                    FILE* err) {
+    const std::string& first = args[0];
+    const bool optionLike = first.size() > 1 && first[0] == '-';
+    const PathParts parts = SplitPath(first);
+    // A drive or a root, which the status query misses, is there.
+    const bool driveOrRoot =
+        parts.name.empty() && parts.extension.empty() &&
+        (parts.directory.empty() || parts.directory == "/" || parts.directory == "\\");
+    const bool exists = first == "." || driveOrRoot ||
+                        fs.status(&fs, first) != PathStatus::NotFound ||
+                        NamesExistingFolder(first, fs);
+    if (listed == 0 && !exists && (optionLike || !(parts.flags & PATH_WILDCARDS)))
+        std::fprintf(err, "lumidex: %s: no such file or folder%s\n", first.c_str(),
+                     optionLike ? "; see lumidex --help" : "");
+    if (args.size() > 1)
+        std::fputs("lumidex: only the first argument is read; quote a pattern ('*.eps') or use "
+                   "--json for several\n",
+                   err);
+}
+
 } // namespace
 
 int16_t RenderListedFile(size_t, const std::string& path, HeldScan* scan, const void* mask) {
     const bool masked = *static_cast<const bool*>(mask);
     if (scan->job == nullptr) {
         scan->out += ScanFailureText(path, masked);
+        // The listing stops here, as it always has; the error stream says why, and what goes on.
+        const std::string reason = HeldScanReason(*scan);
+        scan->err += "lumidex: " + path + ": " + (reason.empty() ? "cannot be scanned" : reason) +
+                     "; the listing stops at this file: lumidex --json lists past it\n";
         return -1;
     }
     const OrderedList* files = &scan->job->finishedFiles;
@@ -95,6 +123,7 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     if (!(SplitPath(working_path).flags & PATH_WILDCARDS) &&
         fs.status(&fs, working_path) == PathStatus::RegularFile) {
         ReportOneFile(working_path, settings, out, err, terminal);
+        HintAtMistakes(args, 1, fs, err);
         return 0;
     }
 
@@ -110,5 +139,6 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
         std::fprintf(out, "Cannot read the directory %s\n",
                      Displayed(failure.c_str(), terminal, shown));
     std::fprintf(out, "\t%d File(s).\n", static_cast<int>(session.filesListed));
+    if (!args.empty()) HintAtMistakes(args, session.filesListed, fs, err);
     return 0;
 }

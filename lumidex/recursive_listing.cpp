@@ -88,6 +88,7 @@ int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operan
             SayNotAFile(run.err, operand);
             state.failed = true;
             break;
+        case OperandKind::StandardInput: // a name here: the listing reads no standard input
         case OperandKind::Search:
             VisitFolderTree(operand, run.recursive, *run.fs, ListFolder, &state);
             if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {

@@ -2,12 +2,14 @@
 // the handing over of the slots in list order. No buffer is shared between threads: each scan
 // runs on one thread with that thread's own buffers, and keeps what it would print.
 #include "lumidex/scan_ahead.h"
+#include "job/job_errors.h"
 #include "stream/handle.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -257,6 +259,16 @@ std::string HeldScanFailure(const HeldScan& scan) {
     while (!said.empty() && (said.back() == '\n' || said.back() == '.'))
         said.pop_back();
     return said.empty() ? "UndefinedError; Scanning" : said;
+}
+
+std::string HeldScanReason(const HeldScan& scan) {
+    if (scan.job != nullptr || !scan.out.starts_with(JobErrorName(FileOpenFailure))) return "";
+    return LastFailureReason();
+}
+
+std::string LastFailureReason() {
+    const int failure = handle_last_failure();
+    return failure != 0 ? std::strerror(failure) : "not a regular file";
 }
 
 int ScanWorkerCount(const char* asked, unsigned processors) {

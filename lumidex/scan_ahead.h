@@ -30,6 +30,12 @@ struct ScanSteps {
 // The scanner's failure line of a scan that made no job, kept as a value: its error's name and
 // what failed, without the line's ending.
 std::string HeldScanFailure(const HeldScan& scan);
+// Why a scan that made no job could not open or read its file, as the system says it
+// ("Permission denied", "not a regular file"); empty when it failed for another cause. Only on
+// the thread that scanned it, before that thread opens another file.
+std::string HeldScanReason(const HeldScan& scan);
+// The same of this thread's last open or read through the stream library that failed.
+std::string LastFailureReason();
 
 // The worker threads of a run of the program, started when first needed and kept from one
 // list to the next (the folders of a recursive walk), so a list costs no thread's start.

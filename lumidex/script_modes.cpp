@@ -9,8 +9,8 @@
 #include "lumidex/script_runs.h"
 
 bool StartsScriptModes(const std::string& first) {
-    return first == "--json" || first == "--csv" || first == "--recursive" ||
-           first == "--check"; // Hook: the preflight check
+    return first == "--json" || first == "--csv" || first.starts_with("--csv=") ||
+           first == "--recursive" || first == "--check"; // Hook: the preflight check
 }
 
 bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status) {
@@ -48,6 +48,7 @@ int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, F
                      records ? "lumidex: " : "", reason.c_str());
         return 1;
     }
-    const ScriptRun run = {&fs, settings, out, err, terminal, options.recursive, options.format};
+    const ScriptRun run = {
+        &fs, settings, out, err, terminal, options.recursive, options.format, options.spreadsheet};
     return records ? WriteRecords(run, operands) : ListRecursively(run, operands);
 }

@@ -18,6 +18,9 @@ ScriptOptions ParseScriptOptions(const std::vector<std::string>& args) {
             json = true;
         } else if (arg == "--csv") {
             csv = true;
+        } else if (arg == "--csv=excel") {
+            csv = true;
+            options.spreadsheet = true;
         } else if (arg == "--recursive") {
             options.recursive = true;
         } else if (arg == "--help") {
@@ -36,7 +39,17 @@ ScriptOptions ParseScriptOptions(const std::vector<std::string>& args) {
     return options;
 }
 
+bool NamesStandardInput(const std::string& operand) {
+    return operand == "-";
+}
+
+JobSettings SettingsToScan(const std::string& operand, JobSettings settings) {
+    if (NamesStandardInput(operand)) settings.stdinByName = 1;
+    return settings;
+}
+
 OperandKind KindOfOperand(const std::string& operand, const FileSystem& fs) {
+    if (NamesStandardInput(operand)) return OperandKind::StandardInput;
     if (SplitPath(operand).flags & PATH_WILDCARDS) return OperandKind::Search;
     switch (fs.status(&fs, operand)) {
     case PathStatus::RegularFile:

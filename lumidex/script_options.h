@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_settings.h"
 #include "lumidex/file_system.h"
 
 enum class ScriptFormat { Listing, Json, Csv };
@@ -12,18 +13,24 @@ struct ScriptOptions {
     ScriptFormat format = ScriptFormat::Listing;
     bool recursive = false;
     bool help = false;
+    bool spreadsheet = false; // --csv=excel: the CSV a spreadsheet opens safely
     std::vector<std::string> operands;
     std::string error; // a usage error; empty when the command line is good
 };
 
-// Options first (--json, --csv, --recursive, --help; "--" ends them), then the operands.
+// Options first (--json, --csv, --csv=excel, --recursive, --help; "--" ends them), then the
+// operands.
 ScriptOptions ParseScriptOptions(const std::vector<std::string>& args);
 
 // What an operand names. A name without wildcards that is a regular file is that one file
 // (also a hidden one); a device or FIFO is never opened; anything else is searched as the
 // default listing searches it.
-enum class OperandKind { File, Search, Device };
+// "-" is standard input, read as one file (a file named "-" is "./-").
+enum class OperandKind { File, Search, Device, StandardInput };
 OperandKind KindOfOperand(const std::string& operand, const FileSystem& fs);
+bool NamesStandardInput(const std::string& operand);
+// The job-library settings of a scan of the operand: standard input read by its name there.
+JobSettings SettingsToScan(const std::string& operand, JobSettings settings);
 
 // Whether the operand names an existing folder, with or without a closing separator: such an
 // operand matches even when the folder holds no file.

@@ -30,11 +30,13 @@ int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void
     const auto* entry = scan->job != nullptr
                             ? static_cast<const FileEntry*>(ListNth(&scan->job->finishedFiles, 0))
                             : nullptr;
-    const FileFacts facts =
-        entry != nullptr ? FactsOfScan(path, scan->job, entry, *run.fs)
-                         : FactsOfFailure(path, scan->job != nullptr ? "UndefinedError; Scanning"
-                                                                     : HeldScanFailure(*scan));
-    scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts) : JsonLine(facts);
+    const FileFacts facts = entry != nullptr
+                                ? FactsOfScan(path, scan->job, entry, *run.fs)
+                                : FactsOfFailure(path,
+                                                 scan->job != nullptr ? "UndefinedError; Scanning"
+                                                                      : HeldScanFailure(*scan),
+                                                 HeldScanReason(*scan));
+    scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts, run.spreadsheet) : JsonLine(facts);
     scan->err.clear(); // a record says it all
     return entry != nullptr ? 0 : 1;
 }
@@ -52,6 +54,16 @@ void WriteFiles(RecordsState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
     const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state};
     ScanInOrder(paths, run.settings, state->crew, steps);
+}
+
+// Standard input, scanned here by the name the job library reads it by, and recorded as "-".
+void WriteStandardInput(RecordsState* state) {
+    const ScriptRun& run = *state->run;
+    HeldScan scan = ScanJobHeld("stdin", SettingsToScan("-", run.settings));
+    const int16_t rendered = RenderRecord(0, "-", &scan, &run);
+    DestroyJob(scan.job);
+    scan.job = nullptr;
+    DeliverRecord(0, "-", &scan, rendered, state);
 }
 
 void WriteFolder(const std::string& operand, void* context) {
@@ -77,12 +89,17 @@ void SayNotAFile(FILE* err, const std::string& operand) {
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
     ScanCrew crew(run.fs->scan_workers);
     RecordsState state{&run, &crew};
+    // A spreadsheet reads the file as UTF-8 only after a byte order mark.
+    if (run.format == ScriptFormat::Csv && run.spreadsheet) Write(run.out, "\xEF\xBB\xBF");
     if (run.format == ScriptFormat::Csv) Write(run.out, CsvHeader());
     for (const std::string& operand : operands) {
         state.found = 0;
         switch (KindOfOperand(operand, *run.fs)) {
         case OperandKind::File:
             WriteFiles(&state, OnePath(operand));
+            break;
+        case OperandKind::StandardInput:
+            WriteStandardInput(&state);
             break;
         case OperandKind::Device:
             SayNotAFile(run.err, operand);

@@ -18,6 +18,7 @@ struct ScriptRun {
     bool terminal; // out is a terminal: control bytes of the listing show as "?"
     bool recursive;
     ScriptFormat format;
+    bool spreadsheet = false; // the CSV for spreadsheets (see CsvRow)
 };
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands);

@@ -1,6 +1,7 @@
 // The platform layer of the stream library: a read-only buffered handle on a file descriptor.
 // The system calls themselves are in the twins of handle_system.h (POSIX, Windows), with the
 // mapped windows of file_window.cpp and the folder walk of open_path.cpp.
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -19,6 +20,9 @@ struct SpareBuffer {
     ~SpareBuffer() { delete[] data; }
 };
 thread_local SpareBuffer spare_buffer;
+
+// Why this thread's last open or read failed, for the reason a caller gives with its own error.
+thread_local int last_failure = 0;
 
 unsigned char* take_buffer() {
     unsigned char* data = spare_buffer.data;
@@ -55,7 +59,10 @@ int64_t read_at_start(Handle* handle, void* into, int64_t size) {
     if (known >= 0) size = known - handle->data_start < size ? known - handle->data_start : size;
     if (size <= 0) return 0;
     const auto count = static_cast<size_t>(size > INT_MAX ? INT_MAX : size);
-    return system_read(handle->fd, into, count, handle->positioned ? handle->data_start : -1);
+    const int64_t got =
+        system_read(handle->fd, into, count, handle->positioned ? handle->data_start : -1);
+    if (got < 0) last_failure = errno;
+    return got;
 }
 
 // Reads into the caller's buffer, bypassing ours; only when ours is empty.
@@ -99,13 +106,18 @@ void handle_move_past_buffer(Handle* handle, int64_t offset) {
 Handle* handle_open(const char* path) {
     if (path == nullptr) return nullptr;
     int64_t length = -1;
+    last_failure = 0;
     const int fd = system_open_regular(path, &length);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        last_failure = errno;
+        return nullptr;
+    }
     Handle* handle = new (std::nothrow) Handle;
     unsigned char* data = handle != nullptr ? take_buffer() : nullptr;
     if (data == nullptr) {
         delete handle;
         system_close(fd);
+        last_failure = ENOMEM;
         return nullptr;
     }
     handle->fd = fd;
@@ -270,4 +282,8 @@ int handle_flush(Handle*) {
 
 bool path_names_file(const char* path) {
     return path != nullptr && system_names_regular_file(path);
+}
+
+int handle_last_failure() {
+    return last_failure;
 }

@@ -28,6 +28,9 @@ void handle_rewind(Handle* handle);          // to offset 0, clearing end of fil
 int64_t handle_length(const Handle* handle); // of the regular file behind it, else -1
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
 bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
+// The system's error number of this thread's last failed handle_open, or of a failed read since:
+// 0 when the path was refused as not a regular file (a folder, FIFO or device) or nothing failed.
+int handle_last_failure();
 
 // While one is alive on a thread, a file opened on that thread is opened relative to its folder,
 // whose descriptor is kept from one file to the next: the files of one folder then cost a lookup

@@ -16,8 +16,12 @@ int system_open_regular(const char* path, int64_t* length) {
     const int fd = open_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool known = fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        // errno says why: a folder is one, anything else not a regular file (0).
+        const int reason = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
         close(fd);
+        errno = reason;
         return -1;
     }
     *length = status.st_size;

@@ -28,14 +28,23 @@ bool IsRegularDiskFile(HANDLE file) {
 int system_open_regular(const char* path, int64_t* length) {
     const std::wstring name = wide_path::SystemPath(path);
     // A device name opens the device in every folder: refused before it is opened.
+    errno = 0; // why it fails, where it does: 0 for what is not a regular file
     if (name.empty() || wide_path::IsDeviceName(name)) return -1;
     HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return -1;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        const bool folder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        errno = folder ? EISDIR : wide_path::ErrnoOf(error);
+        return -1;
+    }
     LARGE_INTEGER size;
     if (!IsRegularDiskFile(file) || !GetFileSizeEx(file, &size)) {
         CloseHandle(file);
+        errno = 0;
         return -1;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);

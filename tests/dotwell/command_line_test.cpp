@@ -37,9 +37,13 @@ struct EarlyEnd {
 };
 
 // Named by its options: without this, GoogleTest prints the record's raw bytes, padding included.
+// A long word is named by its start and its length, so that the name stays short.
 void PrintTo(const EarlyEnd& c, std::ostream* os) {
     for (const std::string& option : c.options)
-        *os << option << ' ';
+        if (option.size() > 16)
+            *os << option.substr(0, 4) << "...(" << option.size() << " characters) ";
+        else
+            *os << option << ' ';
 }
 
 class CommandLineEnds : public testing::TestWithParam<EarlyEnd> {};

@@ -100,7 +100,7 @@ TEST(CheckEndToEnd, OneFaultOfEachKind) {
     RunResult bare = RunBuiltLumidex({"--check", "clean.ps"}, folder.path);
     EXPECT_EQ(bare.out, "clean.ps: error: font Courier is needed but not supplied by the job, "
                         "the folder or a resident list (none given)\n"
-                        "1 files: 1 errors, 0 warnings\n");
+                        "1 file: 1 error, 0 warnings\n");
 }
 
 TEST(CheckEndToEnd, JsonReportsNotesAndDetails) {
@@ -139,9 +139,9 @@ TEST(CheckEndToEnd, ExitStatus) {
         {{"--check", "missing.ps"}, 2, "lumidex: missing.ps: no such file or folder"},
         {{"--check", "--resident", "absent.fonts", "clean.ps"},
          2,
-         "lumidex: absent.fonts: cannot read the font list"},
+         "lumidex: absent.fonts: cannot read the font list: No such file or directory\n"},
         {{"--check", "--resident"}, 2, "lumidex: --resident needs a font list"},
-        {{"--check", "--csv", "."}, 2, "lumidex: unknown option --csv"},
+        {{"--check", "--csv", "."}, 2, "lumidex: --check writes text or --json, not --csv\nusage:"},
         {{"--check", "query.ps"}, 0, ""},
     };
     for (const auto& c : cases) {
@@ -173,7 +173,7 @@ TEST(CheckEndToEnd, RewrittenEpsLeavesTheServerLoop) {
     RunResult run = RunBuiltLumidex({"--check", "art.eps"}, folder.path);
     EXPECT_EQ(run.out, "art.eps: warning: the EPS file holds a dotwell line-screen block, which "
                        "leaves the server loop: it changes the device for every later job\n"
-                       "1 files: 0 errors, 1 warnings\n");
+                       "1 file: 0 errors, 1 warning\n");
 }
 
 // The samples, one of each kind, are clean once the device holds the letter's two fonts.

@@ -368,8 +368,9 @@ TEST(CheckRun, DosTreeOperandsAndStatus) {
     };
     const Run file = run({"--check", "C:\\PS\\JOB.PS"});
     EXPECT_EQ(file.status, 2);
-    EXPECT_EQ(file.out, "C:\\PS\\JOB.PS: error: cannot be read: FileOpenFailure; Opening New Job\n"
-                        "1 files: 1 errors, 0 warnings\n");
+    EXPECT_EQ(file.out, "C:\\PS\\JOB.PS: error: cannot be read: No such file or directory "
+                        "(FileOpenFailure; Opening New Job)\n"
+                        "1 file: 1 error, 0 warnings\n");
     EXPECT_EQ(tree.searches, std::vector<std::string>{"C:\\PS\\*.*"});
 
     const Run empty = run({"--check", "C:\\EMPTY"});

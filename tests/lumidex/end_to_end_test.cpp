@@ -1,5 +1,6 @@
 // The built lumidex binary on the samples and on fixture folders: every mode, the listing
 // line of every kind byte for byte, and the ways a walk ends.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -49,13 +50,17 @@ TEST(EndToEnd, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     const std::vector<std::vector<std::string>> examples = {{"--json", "samples/letter.ps"},
                                                             {"--csv", "samples/chart.eps"},
-                                                            {"--recursive", "samples/*.eps"},
+                                                            {"--recursive", "samples/press/*.eps"},
                                                             {"--check", "samples/letter.ps"}};
     for (const std::vector<std::string>& example : examples) {
         SCOPED_TRACE(example[0]);
         const std::string shown =
             example[1].find('*') != std::string::npos ? "'" + example[1] + "'" : example[1];
         RunResult run = RunBuiltLumidex(example, beside);
+#ifdef _WIN32
+        // The walker joins a subfolder with the system's separator; the help shows the POSIX one.
+        std::replace(run.out.begin(), run.out.end(), '\\', '/');
+#endif
         EXPECT_NE(help.out.find("$ lumidex " + example[0] + " " + shown + "\n" + run.out),
                   std::string::npos);
     }
@@ -85,7 +90,8 @@ TEST(EndToEnd, SamplesListingByteForByte) {
     RunResult run =
         RunBuiltLumidex({"samples", "second-argument"}, fs::path(samples).parent_path());
     EXPECT_EQ(run.out, banner + Header("samples") + expected + Count(14));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "lumidex: only the first argument is read; quote a pattern ('*.eps') or "
+                       "use --json for several\n");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -239,6 +245,12 @@ bool MakeUnreadable(const fs::path& path, Unreadable&) {
 }
 #endif
 
+std::string CsvHeaderLine() {
+    return "path,name,kind,type,flags,version,printed_size,length,title,for,creator,creation_date,"
+           "pages,bounding_box,font_name,procset,job_number,error,reason,needed_fonts,supplied_"
+           "fonts,language_level,hires_bounding_box\r\n";
+}
+
 TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     TempFolder folder("unreadable");
     folder.Write("a.ps", letter);
@@ -251,12 +263,103 @@ TEST(EndToEnd, UnreadableFileEndsTheWalk) {
     EXPECT_EQ(run.out, banner + Header(dir) + "d------ 2.0       54          a.ps  Letter" +
                            std::string(35, ' ') + "\nFileOpenFailure; Opening New Job.\n" +
                            "Error Accessing \"" + dir + separator + "b.ps\"\n" + usage + Count(1));
+    // Why, on the error stream, and the mode that goes on past the file.
+    EXPECT_EQ(run.err, "lumidex: " + dir + separator +
+                           "b.ps: Permission denied; the listing stops at this file: lumidex "
+                           "--json lists past it\n");
     EXPECT_EQ(run.status, 0);
 
     RunResult report = RunBuiltLumidex({"b.ps"}, folder.path);
     EXPECT_EQ(report.out, banner + "FileOpenFailure; Opening New Job.\n" +
                               "Error Accessing \"b.ps\"\n" + usage);
     EXPECT_EQ(report.status, 0);
+}
+
+// The modes for scripts and the check give the system's reason beside the scanner's error, in
+// their records and reports on standard output; nothing more is said on standard error.
+TEST(EndToEnd, ReasonsOfAFileThatCannotBeRead) {
+    TempFolder folder("reasons");
+    Unreadable unreadable;
+    if (!MakeUnreadable(folder.path / "b.ps", unreadable))
+        GTEST_SKIP() << "no way to make an unreadable file";
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // standard output, whole
+        int status;
+    } cases[] = {
+        {{"--json", "b.ps"},
+         "{\"path\":\"b.ps\",\"name\":\"b.ps\",\"kind\":null,\"type\":null,\"flags\":null,"
+         "\"version\":null,\"printed_size\":null,\"length\":null,\"title\":null,\"for\":null,"
+         "\"creator\":null,\"creation_date\":null,\"pages\":null,\"bounding_box\":null,"
+         "\"font_name\":null,\"procset\":null,\"job_number\":null,\"error\":\"FileOpenFailure; "
+         "Opening New Job\",\"reason\":\"Permission denied\",\"needed_fonts\":null,"
+         "\"supplied_fonts\":null,\"language_level\":null,\"hires_bounding_box\":null}\n",
+         1},
+        {{"--csv", "b.ps"},
+         CsvHeaderLine() + "b.ps,b.ps,,,,,,,,,,,,,,,,FileOpenFailure; Opening New Job,Permission "
+                           "denied,,,,\r\n",
+         1},
+        {{"--check", "b.ps"},
+         "b.ps: error: cannot be read: Permission denied (FileOpenFailure; Opening New Job)\n"
+         "1 file: 1 error, 0 warnings\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult run = RunBuiltLumidex(c.args, folder.path);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+// "-" is standard input in the records and the check, recorded and reported as "-".
+TEST(EndToEnd, StandardInputAsAnOperand) {
+    const fs::path letter = fs::path(samples) / "letter.ps";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string begins; // what standard output begins with
+    } cases[] = {
+        {{"--json", "-"}, 0, "{\"path\":\"-\",\"name\":\"-\",\"kind\":2,"},
+        {{"--csv", "-"}, 0, "path,name,"},
+        {{"--check", "-"}, 1, "-: error: font Times-Roman is needed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult run = RunProgram(LUMIDEX_EXE, c.args, samples, 20, letter);
+        EXPECT_TRUE(run.out.starts_with(c.begins)) << run.out;
+        EXPECT_NE(run.out.find("Times-Roman"), std::string::npos) << run.out; // the file was read
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status);
+    }
+    RunResult check = RunProgram(LUMIDEX_EXE, {"--check", "-"}, samples, 20, letter);
+    EXPECT_TRUE(check.out.ends_with("\n1 file: 2 errors, 0 warnings\n")) << check.out;
+    RunResult csv = RunProgram(LUMIDEX_EXE, {"--csv", "-"}, samples, 20, letter);
+    EXPECT_NE(csv.out.find("\r\n-,-,2,\"PostScript, Conforming\""), std::string::npos) << csv.out;
+}
+
+// The spreadsheet's CSV: a byte order mark, then the rows of plain --csv but for the fields
+// that a spreadsheet would run as formulas.
+TEST(EndToEnd, CsvForSpreadsheets) {
+    TempFolder folder("excel");
+    folder.Write("link.ps", "%!PS-Adobe-3.0\n%%Title: =HYPERLINK(\"http://x\",\"y\")\n"
+                            "%%For: @me\n%%Creator: -2+3\n%%BoundingBox: 0 0 10 10\n");
+    RunResult plain = RunBuiltLumidex({"--csv", "link.ps"}, folder.path);
+    RunResult excel = RunBuiltLumidex({"--csv=excel", "link.ps"}, folder.path);
+    EXPECT_TRUE(excel.out.starts_with("\xEF\xBB\xBFpath,name,kind,")) << excel.out;
+    EXPECT_NE(plain.out.find(",\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",@me,-2+3,"),
+              std::string::npos)
+        << plain.out;
+    EXPECT_NE(excel.out.find(",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",\"'@me\",\"'-2+3\","),
+              std::string::npos)
+        << excel.out;
+    EXPECT_NE(excel.out.find(",0 0 10 10,"), std::string::npos); // as plain --csv writes it
+    EXPECT_EQ(excel.status, 0);
+    RunResult unknown = RunBuiltLumidex({"--csv=calc", "link.ps"}, folder.path);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_TRUE(unknown.err.starts_with("lumidex: unknown option --csv=calc\nusage:"));
+    EXPECT_EQ(unknown.status, 2);
 }
 
 TEST(EndToEnd, TitlesJobNumbersAndBaseNames) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "lumidex/paths.h"
+#include "lumidex/program.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -101,4 +103,12 @@ bool MemoryCurrentDirectory(const FileSystem* fs, std::string* path, std::string
 FileSystem MemoryFileSystem(MemoryDirectory* directory) {
     return {'\\',      MemoryStatus,     MemoryFindFirst, MemoryCurrentDirectory,
             directory, MemoryFindFolders};
+}
+
+TreeRun RunLumidexOnTree(MemoryDirectory tree, const std::vector<std::string>& args) {
+    const FileSystem fs = MemoryFileSystem(&tree);
+    CapturedOutput out;
+    CapturedOutput err;
+    const int status = RunLumidex(args, fs, out.File(), err.File());
+    return {status, out.Text(), err.Text(), tree.searches};
 }

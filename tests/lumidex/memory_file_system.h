@@ -28,3 +28,13 @@ struct MemoryDirectory {
 
 // The interface over the directory; the directory must outlive it.
 FileSystem MemoryFileSystem(MemoryDirectory* directory);
+
+// What the program's in-process entry did on a tree: its status, what it printed, and every
+// pattern its directory search was asked for.
+struct TreeRun {
+    int status;
+    std::string out;
+    std::string err;
+    std::vector<std::string> searches;
+};
+TreeRun RunLumidexOnTree(MemoryDirectory tree, const std::vector<std::string>& args);

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 void FillWithSamples(const TempFolder& temp, int copies) {
     int n = 0;
     for (const auto& sample : fs::directory_iterator(SAMPLES_DIR)) {
+        if (!sample.is_regular_file()) continue; // the job folder press/
         const std::string bytes = ReadWholeFile(sample.path().string());
         for (int i = 0; i < copies; ++i)
             temp.Write("f" + std::to_string(n++) + "-" + sample.path().filename().string(), bytes);

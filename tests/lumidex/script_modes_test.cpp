@@ -90,7 +90,8 @@ TEST(Utf8Text, ValidKeptOtherBytesAsLatin1) {
 }
 
 FileFacts Hostile() {
-    FileFacts facts = FactsOfFailure("dir/a \"b\",\nc\xE9\x01.ps", "FileOpenFailure; Opening");
+    FileFacts facts = FactsOfFailure("dir/a \"b\",\nc\xE9\x01.ps", "FileOpenFailure; Opening",
+                                     "Permission denied");
     facts[FieldTitle] = {FactType::Text, 0, "tab\there \x7F\x1F end\r", {}};
     facts[FieldNeededFonts] = {FactType::Texts, 0, "", {"One", "Two,\"x\""}};
     facts[FieldBoundingBox] = {FactType::Numbers, 0, "", {"0", "-1.5", "2", "3"}};
@@ -108,7 +109,7 @@ TEST(FactWriters, JsonEscapesEveryControlByteAndIsUtf8) {
               std::string::npos)
         << line;
     EXPECT_NE(line.find("\"bounding_box\":[0,-1.5,2,3]"), std::string::npos);
-    EXPECT_NE(line.find("\"error\":\"FileOpenFailure; Opening\","
+    EXPECT_NE(line.find("\"error\":\"FileOpenFailure; Opening\",\"reason\":\"Permission denied\","
                         "\"needed_fonts\":[\"One\",\"Two,\\\"x\\\"\"],\"supplied_fonts\":null,"),
               std::string::npos)
         << line;
@@ -122,7 +123,7 @@ TEST(FactWriters, CsvQuotesWhereNeededAndKeepsTheRowShape) {
     const std::string row = CsvRow(Hostile());
     EXPECT_EQ(row, "\"dir/a \"\"b\"\",\nc\xC3\xA9\\u0001.ps\",\"a \"\"b\"\",\nc\xC3\xA9\\u0001.ps\""
                    ",,,,,1099511627776,,\"tab\there \\u007f\\u001f end\r\",,,,,0 -1.5 2 3,,,,"
-                   "FileOpenFailure; Opening,\"One Two,\"\"x\"\"\",,,\r\n");
+                   "FileOpenFailure; Opening,Permission denied,\"One Two,\"\"x\"\"\",,,\r\n");
 }
 
 // The in-memory tree: folders, a hidden folder, files the walk finds (none of which can be
@@ -166,20 +167,8 @@ TEST(FolderTree, DepthFirstInByteOrderWithoutHiddenFolders) {
     EXPECT_EQ(visited, std::vector<std::string>{"C:\\PS"});
 }
 
-struct TreeRun {
-    int status;
-    std::string out;
-    std::string err;
-    std::vector<std::string> searches;
-};
-
 TreeRun RunOnTree(const std::vector<std::string>& args) {
-    MemoryDirectory tree = Tree();
-    const FileSystem fs = MemoryFileSystem(&tree);
-    CapturedOutput out;
-    CapturedOutput err;
-    const int status = RunLumidex(args, fs, out.File(), err.File());
-    return {status, out.Text(), err.Text(), tree.searches};
+    return RunLumidexOnTree(Tree(), args);
 }
 
 TEST(ScriptModes, UsageErrorsMatchesAndStatus) {

@@ -23,7 +23,7 @@ SAMPLES = ""
 
 FIELDS = ["path", "name", "kind", "type", "flags", "version", "printed_size", "length", "title",
           "for", "creator", "creation_date", "pages", "bounding_box", "font_name", "procset",
-          "job_number", "error", "needed_fonts", "supplied_fonts", "language_level",
+          "job_number", "error", "reason", "needed_fonts", "supplied_fonts", "language_level",
           "hires_bounding_box"]
 
 
@@ -129,7 +129,8 @@ class Samples(unittest.TestCase):
             "for": "Press Office", "creator": "Ambrel Write 2.1",
             "creation_date": "Sat Dec 19 14:05:00 2026", "pages": 2,  # "(atend)", resolved
             "bounding_box": [0, 0, 595, 842], "font_name": None, "procset": None,
-            "job_number": None, "error": None, "needed_fonts": ["Times-Roman", "Times-Bold"],
+            "job_number": None, "error": None, "reason": None,
+            "needed_fonts": ["Times-Roman", "Times-Bold"],
             "supplied_fonts": [], "language_level": None, "hires_bounding_box": None})
         expected = {
             # name: kind, flags, version, printed_size, length, and the describing fields
@@ -261,6 +262,7 @@ class HostileFiles(unittest.TestCase):
         records = both(self, ["."], self.folder, status=1)
         self.assertEqual([r["name"] for r in records], ["a.ps", "b.ps", "c.ps"])
         self.assertEqual(records[1]["error"], "FileOpenFailure; Opening New Job")
+        self.assertEqual(records[1]["reason"], "Permission denied")
         self.assertEqual([records[1][f] for f in ("kind", "length", "needed_fonts")],
                          [None, None, None])
         self.assertEqual([records[0]["title"], records[2]["title"]], ["First", "Last"])

@@ -33,16 +33,24 @@ check '-? -f -h -l -s -t' dotwell -
 check '--help --version' dotwell --
 check 'job.ps jobs' dotwell -f jo
 check '' dotwell -l 1
-check '--check --csv --help --json --recursive --version' lumidex --
+check '--check --csv --csv=excel --help --json --recursive --version' lumidex --
 check '--recursive' lumidex --r
 check '--recursive' lumidex --json --r
-check '' lumidex --recursive --j
+check '--check --csv --csv=excel --json' lumidex --recursive --
+check '--check' lumidex --recursive --json --
+check '--recursive' lumidex --csv=excel --
+check '--recursive' lumidex --csv = excel --
+check '--json --recursive' lumidex --check --resident = fonts.txt --
+check '' lumidex --csv --recursive --
+check '' lumidex --help --
 check '' lumidex jobs --r
 check 'job.ps jobs' lumidex jo
 check 'jobs/inner.ps' lumidex jobs/
 check '--json --recursive --resident' lumidex --check --
 check 'job.ps jobs' lumidex --check --resident jo
-check '--json --recursive --resident' lumidex --check --resident fonts.txt --
+check '--json --recursive' lumidex --check --resident fonts.txt --
 check '--check' lumidex --json --c
+check '--recursive --resident' lumidex --json --check --
+check '--json' lumidex --check --resident fonts.txt --recursive --
 check '' lumidex --check jobs --r
 echo "completions ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Lints manual pages with groff's warnings all on, and with mandoc where it is installed too;
-# any message at all fails the test. Exits 77 (skipped) when neither linter is installed.
+# Lints manual pages with groff's warnings all on, and with mandoc where it is installed too,
+# and lays them out with man at 80 columns; any message or wider line fails the test. Exits 77 (skipped) when neither linter is installed.
 set -uo pipefail
 (($#)) || { echo "usage: man_lint.sh PAGE..." >&2; exit 2; }
 
@@ -30,5 +30,18 @@ for page in "$@"; do
         fi
     fi
 done
+# Each page fits a terminal of 80 columns, as man lays it out there.
+if command -v man >/dev/null; then
+    for page in "$@"; do
+        wide=$(MANWIDTH=80 man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 grep -n '.\{81\}')
+        if [[ -n $wide ]]; then
+            echo "MANWIDTH=80 man -l $page: lines wider than 80 columns:"
+            echo "$wide"
+            failed=1
+        fi
+    done
+else
+    echo "note: man is missing (Debian package man-db): the width of the pages is not checked"
+fi
 ((failed)) || echo "clean: $*"
 exit "$failed"

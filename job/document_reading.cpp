@@ -4,6 +4,7 @@
 // language header, each through a bounded stream over its stretch of the file.
 #include "job/document_reading.h"
 
+#include <cstdio>
 #include <new>
 
 #include "job/job_errors.h"
@@ -44,6 +45,7 @@ void ReadLeadingLines(Stream* stream, LeadingLines* lines) {
 
 // The document on the stretch from start, its kind by its own first line.
 void ReadInside(Stream* outer, int64_t start, int64_t length, DocumentReading* reading) {
+    if (reading->length >= 0 && start > reading->length) start = reading->length; // as declared
     Stream* inner = bounded_open(outer, start, length);
     if (inner == nullptr) return;
     const OpenStream hold{inner};
@@ -93,6 +95,9 @@ void ReadBehindHead(Stream* stream, DocumentReading* reading) {
     if (BeginsPjl(lines.text[0]) && ReadPjlHeader(lines, &start)) {
         reading->wrapper = ReadWrapper::Pjl;
         ReadInside(stream, start, INT64_MAX, reading);
+    } else if (BeginsResourceFile(lines.text[0])) {
+        reading->resourceFile = true;
+        ReadInside(stream, 0, INT64_MAX, reading);
     }
 }
 
@@ -129,8 +134,8 @@ void Read(const char* path, DocumentReading* reading) {
         reading->kind == KindPackedFont) {
         ReadWholeFile(stream, reading);
         reading->printedSize = reading->countedSize;
-        if (reading->documentKind == KindUnknown && reading->wrapper == ReadWrapper::None &&
-            !reading->rewrite.found)
+        if (reading->wrapper == ReadWrapper::None && !reading->rewrite.found &&
+            reading->kind != KindBinaryEps)
             reading->documentKind = reading->kind;
         return;
     }

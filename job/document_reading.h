@@ -93,6 +93,9 @@ struct DocumentReading {
     ReadPreview preview = ReadPreview::None;
     ReadRewrite rewrite;
     std::vector<EpsTableEntry> epsTable; // of a binary EPS file
+    // The file is a bare resource section (a font or procedure set cut out of a document, as
+    // resource extractors write them): read as a document all the same, for what it supplies.
+    bool resourceFile = false;
 
     std::array<ReadComment, readValueCodes.size()> values;
     // Per code: lines seen anywhere ("(atend)" ones and continuations included, as the scanner

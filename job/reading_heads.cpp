@@ -111,3 +111,8 @@ bool ReadPjlHeader(const LeadingLines& leading, int64_t* start) {
     }
     return false;
 }
+
+bool BeginsResourceFile(const std::string& first) {
+    return first.starts_with("%%BeginFont:") || first.starts_with("%%BeginResource:") ||
+           first.starts_with("%%BeginProcSet:");
+}

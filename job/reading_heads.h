@@ -22,5 +22,8 @@ bool BeginsRewriterHead(const std::string& first);
 // A printer job language header: the universal exit, "@PJL" lines, then the PostScript from
 // the line after "@PJL ENTER LANGUAGE = POSTSCRIPT" (its offset in *start). False otherwise.
 bool ReadPjlHeader(const LeadingLines& lines, int64_t* start);
+// Whether the first line begins a resource section: a file that is one font, procedure set or
+// resource cut out of a document.
+bool BeginsResourceFile(const std::string& first);
 // Whether the first line begins with the universal exit of a printer job language.
 bool BeginsPjl(const std::string& first);

@@ -235,7 +235,7 @@ bool IsExitServer(FileKind kind) {
 
 void NoteProvidedFonts(const DocumentReading& reading, FileCheck* check) {
     if (!reading.fontName.empty()) Provide(check, reading.fontName);
-    if (IsExitServer(reading.documentKind))
+    if (IsExitServer(reading.documentKind) || reading.resourceFile)
         for (const std::string& font : reading.suppliedFonts.names)
             Provide(check, font);
 }
@@ -251,7 +251,8 @@ bool Wrapped(const DocumentReading& reading) {
 
 CheckRole RoleOf(const DocumentReading& reading, FileKind kind) {
     if (reading.rewrite.found) return CheckRole::Document;
-    if (kind == KindPackedFont || kind == KindExitServerFont || IsAsciiFont(reading))
+    if (kind == KindPackedFont || kind == KindExitServerFont || IsAsciiFont(reading) ||
+        reading.resourceFile)
         return CheckRole::Font;
     if (kind == KindUnknown || kind == KindQuery) return CheckRole::Skipped;
     return CheckRole::Document;

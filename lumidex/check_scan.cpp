@@ -15,11 +15,12 @@ bool MayProvideFonts(const std::string& path) {
     if (stream == nullptr) return false;
     const FileKind kind = ps_kind(stream);
     bool asciiFont = false;
-    if (kind == KindNonConformingPostScript) {
+    if (kind == KindNonConformingPostScript || kind == KindUnknown) {
         char line[64];
         const int16_t n = stream_read(line, 1, sizeof line, stream);
         const std::string_view first(line, n > 0 ? static_cast<std::size_t>(n) : 0);
-        asciiFont = first.starts_with("%!PS-AdobeFont-") || first.starts_with("%!FontType1-");
+        asciiFont = first.starts_with("%!PS-AdobeFont-") || first.starts_with("%!FontType1-") ||
+                    first.starts_with("%%BeginFont:") || first.starts_with("%%BeginResource: font");
     }
     stream_close(stream);
     return asciiFont || kind == KindPackedFont || kind == KindExitServer ||

@@ -205,6 +205,11 @@ TEST(CheckFindings, FontFilesProvideTheirNames) {
          "%!PS-Adobe-2.0 ExitServer\n%%BeginExitServer: 0\nserverdict begin 0 exitserver\n"
          "%%EndExitServer\n%%BeginFont: Served-Font\n%%EndFont\n%%BeginFont: Second\n%%EndFont\n",
          {"Served-Font", "Second"}},
+        // A font cut out of a document into a file of its own, as resource extractors do.
+        {"CMR10.pfa",
+         "%%BeginFont: CMR10\n%!PS-AdobeFont-1.0: CMR10 003.002\n/FontName /CMR10 def\n"
+         "%%EndFont\n",
+         {"CMR10"}},
     };
     for (const auto& c : cases) {
         FileCheck check;

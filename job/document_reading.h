@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ constexpr std::array<KeywordCode, 10> readValueCodes = {
     KeywordCreationDate,    KeywordPages,         KeywordBoundingBox,
     KeywordBeginProcSet,    KeywordLINOJobNumber, KeywordLanguageLevel,
     KeywordHiResBoundingBox};
+
+// Most names a list of a reading holds.
+constexpr std::size_t ReadNameLimit = 4096;
 
 // A list of names in order of first mention, each once; complete is false when the reading
 // left names out past its limit.
@@ -99,7 +103,8 @@ struct DocumentReading {
 
     std::array<ReadComment, readValueCodes.size()> values;
     // Per code: lines seen anywhere ("(atend)" ones and continuations included, as the scanner
-    // counts them), lines at the own level, and the first own-level line's offset (or -1).
+    // counts them), lines at the own level, and the offset of the first own-level line that
+    // the scanner records under the code, a continuation included (or -1).
     std::array<int64_t, HighestKeywordCode + 1> lines{};
     std::array<int64_t, HighestKeywordCode + 1> ownLines{};
     std::array<int64_t, HighestKeywordCode + 1> firstOwn{};

@@ -19,6 +19,8 @@
 #include "stream/ps_stream.h"
 #include "stream/stream.h"
 
+static_assert(ReadNameLimit == ResourceNameLimit);
+
 namespace {
 
 constexpr int16_t lineCapacity = 256;
@@ -314,13 +316,14 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
         return; // the value comes later; the code stays the last one
     }
     body.lastCode = code;
+    // As the scanner records it: a continuation line under the code it continues.
+    if (own && code <= HighestKeywordCode && reading.firstOwn[static_cast<size_t>(code)] < 0)
+        reading.firstOwn[static_cast<std::size_t>(code)] = position;
     if (NamesFonts(code)) GatherFontNames(&body.names, code, &body.tokens);
     if (continuation && body.joinSlot >= 0) {
         Join(body);
     } else if (!continuation) {
         body.joinSlot = -1;
-        if (own && code <= HighestKeywordCode && reading.firstOwn[static_cast<size_t>(code)] < 0)
-            reading.firstOwn[static_cast<std::size_t>(code)] = position;
         if (const int slot = SlotOf(code);
             own && slot >= 0 && reading.values[static_cast<std::size_t>(slot)].position < 0) {
             KeepValue(body, slot, n, position);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "job/resource_names.h"
 #include "lumidex/text_value.h"
 
 namespace {
@@ -187,10 +186,10 @@ void CheckWhole(const DocumentReading& reading, FileCheck* check) {
     if (FontsIncomplete(reading)) {
         Finding finding =
             MakeFinding(Severity::Error, "incomplete",
-                        "the document names more than " + std::to_string(ResourceNameLimit) +
+                        "the document names more than " + std::to_string(ReadNameLimit) +
                             " fonts in one list: the check of its fonts could not be made whole");
         AddDetail(finding, "reason", "fonts");
-        AddDetail(finding, "limit", static_cast<int64_t>(ResourceNameLimit));
+        AddDetail(finding, "limit", static_cast<int64_t>(ReadNameLimit));
         check->findings.push_back(std::move(finding));
     }
     if (!reading.sectionsComplete) {

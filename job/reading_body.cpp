@@ -52,6 +52,7 @@ struct Body {
     ReadComment* cut = nullptr; // the value whose line the line buffer cut: its rest follows
     bool fontFile = false;      // the document is a font program, by its first line
     bool wantsFontName = false; // its first line named no font: its /FontName will
+    bool fontNamed = false;     // an exit-server job's first font gave its name
     TokenBuffer tokens{};
     char line[lineCapacity]{};
 };
@@ -247,8 +248,12 @@ void ActOnSection(Body& body, KeywordCode code, bool continuation, int64_t posit
     }
     case KeywordBeginFont:
         if (reading.documentKind == KindExitServer) reading.documentKind = KindExitServerFont;
-        if (reading.fontName.empty() && reading.documentKind == KindExitServerFont)
-            if (const char* name = GetToken(&body.tokens, 1)) reading.fontName = name;
+        // The first name given stays, as the scanner keeps it, even an empty one.
+        if (!body.fontNamed && reading.documentKind == KindExitServerFont)
+            if (const char* name = GetToken(&body.tokens, 1)) {
+                reading.fontName = name;
+                body.fontNamed = true;
+            }
         return BeginOrEnd(body, code, continuation, position);
     case KeywordBeginProcSet:
         if (reading.documentKind == KindExitServer) reading.documentKind = KindExitServerProcSet;

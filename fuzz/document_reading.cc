@@ -1,9 +1,9 @@
 // Fuzz target: the one reading of a document against the scanner over an arbitrary file, both
-// reading past every section: the same kind, version, font name, counted and printed size; for a
-// file the scanner reads line by line (not sized as a whole), the same lines counted per code, and
-// the first comment of each code at the document's own level one the scanner recorded there, every
-// earlier one of that code inside an embedded section. Every byte range of the reading lies inside
-// the file and in order.
+// reading past every section: the same kind, version, font name and counted size; where no data
+// section is stepped over, the same printed size and, for a file the scanner reads line by line
+// (not sized as a whole), the same lines counted per code, and the first comment of each code at
+// the document's own level one the scanner recorded there, every earlier one of that code inside
+// an embedded section. Every byte range of the reading lies inside the file and in order.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(reading.kind == entry->kind);
     FUZZ_CHECK(reading.major == entry->major && reading.minor == entry->minor);
     FUZZ_CHECK(reading.countedSize == entry->countedSize);
-    FUZZ_CHECK(reading.printedSize == job->printedSize);
     FUZZ_CHECK(reading.fontName == (entry->fontName != nullptr ? entry->fontName : "") ||
                entry->fontName == nullptr); // a font in ASCII has a name only the reading finds
     check_ranges(reading, static_cast<int64_t>(input.file_size));
@@ -82,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Kinds the scanner sizes as a whole it does not read: their documents are the reading's own.
     const bool whole = reading.kind == KindUnknown || reading.kind == KindBinaryEps ||
                        reading.kind == KindPackedFont;
+    // A preview inside data the reading steps over is one the scanner takes off the printed size.
+    if (!hasData) FUZZ_CHECK(reading.printedSize == job->printedSize);
     if (whole || hasData) {
         DestroyJob(job);
         return 0;

@@ -14,9 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitInput input = split_input(data, size);
     const std::string& path = memory_file(input.file, input.file_size);
-    CheckScan scan = ScanForCheck(path, CheckJobSettings());
-    FileCheck check = CheckOfScan(path, scan);
-    ReleaseCheckScan(&scan);
+    FileCheck check = CheckOfScan(path, ScanForCheck(path));
 
     const std::string control(reinterpret_cast<const char*>(input.control.data),
                               input.control.size);

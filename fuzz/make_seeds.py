@@ -98,6 +98,22 @@ CHECKED = {
 }
 
 
+# Documents of the one reading: embedded sections, fonts in programs and requests, a job
+# language header, a data section.
+READING = {
+    "embedded": b"%!PS-Adobe-3.0\n%%Pages: (atend)\n%%BeginDocument: a.eps\n%!PS-Adobe-3.0 EPSF-3.0"
+                b"\n%%Title: Inner\n%%Page: 1 1\n%%EOF\n%%EndDocument\n%%Page: 1 1\n%%Trailer\n"
+                b"%%Pages: 1\n%%EOF\n",
+    "fonts": b"%!PS-Adobe-3.0\n%%BeginProlog\n%%BeginProcSet: p 1 0\n/FontName /P def\n"
+             b"%%EndProcSet\n%%EndProlog\n%%BeginFont: F\n%!PS-AdobeFont-1.0: F 1\n%%EndFont\n"
+             b"/F findfont /G 9 selectfont /F /H RE\n%%+ continued\n%%Title: a\n%%+ b\n",
+    "pjl": b"\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = POSTSCRIPT\r\n%!PS-Adobe-3.0\r\n"
+           b"%%Title: Wrapped\r\n%%EOF\r\n\x1b%-12345X",
+    "data": b"%!PS-Adobe-3.0\n%%BeginData: 12 Binary Bytes\n%%Page: 1 1\n\n%%EndData\n"
+            b"%%BeginData: 1 Hex Lines\n%%EOF\n%%EndData\n%%EOF\n",
+}
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -134,6 +150,8 @@ def main():
         write("script_records", name, b"\x00" + data)
     for name, data in list(files.items()) + list(CHECKED.items()):
         write("check_file", name, b"\x00" + data)
+    for name, data in list(files.items()) + list(CHECKED.items()) + list(READING.items()):
+        write("document_reading", name, b"\x00" + data)
     for i, line in enumerate(LINES):
         write("tokenize_comment", "line%02d" % i, line)
     for i, text in enumerate(KEYWORDS):

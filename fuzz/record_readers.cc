@@ -165,6 +165,11 @@ bool parse_value(Parser& p, JsonValue* value, int depth) {
     *value = JsonValue{};
     const char c = p.peek();
     if (c == 'n') return p.literal("null");
+    if (c == 't' || c == 'f') {
+        value->type = JsonValue::Boolean;
+        value->text = c == 't' ? "true" : "false";
+        return p.literal(c == 't' ? "true" : "false");
+    }
     if (c == '"') {
         value->type = JsonValue::String;
         return parse_string(p, &value->text);

@@ -9,8 +9,8 @@
 #include <vector>
 
 struct JsonValue {
-    enum Type { Null, Number, String, Array, Object } type = Null;
-    std::string text;              // a number as written, or a string decoded to UTF-8
+    enum Type { Null, Boolean, Number, String, Array, Object } type = Null;
+    std::string text;              // a number or truth value as written, a string decoded
     std::vector<JsonValue> items;  // an array's elements, or an object's values in order
     std::vector<std::string> keys; // an object's keys in order
 };

@@ -1,23 +1,17 @@
-// Fuzz target: an arbitrary file scanned as the scripting modes scan it (resource comments and
-// font lists on), its facts written as a JSON line and a CSV row. Both must parse with the
-// strict readers of record_readers.h, and every value read back must be the fact it was made
-// from: the text as UTF-8 (other bytes as Latin-1), the CSV text with its control bytes escaped.
+// Fuzz target: an arbitrary file read as the scripting modes read it, its facts written as a JSON
+// line and a CSV row. Both must parse with the strict readers of record_readers.h, and every value
+// read back must be the fact it was made from: the text as UTF-8 (other bytes as Latin-1), the CSV
+// text with its control bytes escaped.
 #include <cstdio>
 #include <string>
 
 #include "fuzz_input.h"
-#include "job/scanner.h"
+#include "job/document_reading.h"
 #include "lumidex/fact_writers.h"
 #include "lumidex/file_facts.h"
-#include "lumidex/file_system.h"
 #include "record_readers.h"
 
 namespace {
-
-FILE* null_output() {
-    static FILE* out = std::fopen("/dev/null", "w");
-    return out;
-}
 
 // Latin-1 for every byte that does not start a valid UTF-8 character, by a model of its own.
 std::string utf8_of(const std::string& raw) {
@@ -74,6 +68,18 @@ void check_json(const FileFacts& facts, const std::string& line) {
             FUZZ_CHECK(value.type == JsonValue::Number &&
                        value.text == std::to_string(fact.integer));
             break;
+        case FactType::Boolean:
+            FUZZ_CHECK(value.type == JsonValue::Boolean &&
+                       value.text == (fact.integer != 0 ? "true" : "false"));
+            break;
+        case FactType::Fields:
+            FUZZ_CHECK(value.type == JsonValue::Object && value.keys.size() == fact.fields.size());
+            for (std::size_t i = 0; i < fact.fields.size(); ++i)
+                FUZZ_CHECK(value.keys[i] == fact.fields[i].first &&
+                           (value.items[i].type == JsonValue::Null
+                                ? fact.fields[i].second == "null"
+                                : value.items[i].text == fact.fields[i].second));
+            break;
         case FactType::Text:
             FUZZ_CHECK(value.type == JsonValue::String && value.text == utf8_of(fact.text));
             break;
@@ -100,6 +106,9 @@ void check_csv(const FileFacts& facts, const std::string& text) {
         const FactValue& fact = facts[field];
         std::string expected;
         if (fact.type == FactType::Integer) expected = std::to_string(fact.integer);
+        if (fact.type == FactType::Boolean) expected = fact.integer != 0 ? "true" : "false";
+        for (std::size_t i = 0; i < fact.fields.size(); ++i)
+            expected += (i > 0 ? " " : "") + fact.fields[i].first + "=" + fact.fields[i].second;
         if (fact.type == FactType::Text) expected = csv_text(fact.text);
         for (std::size_t i = 0; i < fact.items.size(); ++i)
             expected += (i > 0 ? " " : "") +
@@ -114,22 +123,14 @@ void check_csv(const FileFacts& facts, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitInput input = split_input(data, size);
     const std::string& path = memory_file(input.file, input.file_size);
-    JobSettings settings;
-    settings.nestingLimit = 1;
-    settings.stdinByName = 0;
-    settings.resourceComments = 1;
-    settings.gatherResourceNames = 1;
-    Job* job = ScanJobTo(path.c_str(), settings, null_output(), null_output());
+    const DocumentReading reading = ReadDocument(path.c_str());
     FileFacts facts;
-    if (job == nullptr) {
-        facts = FactsOfFailure(path, "FileOpenFailure; Opening New Job");
+    if (!reading.error.empty()) {
+        facts = FactsOfFailure(path, reading.error);
     } else {
-        const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));
-        FUZZ_CHECK(entry != nullptr);
-        facts = FactsOfScan(path, job, entry, SystemFileSystem());
+        facts = FactsOfReading(path, reading);
         FUZZ_CHECK(facts[FieldLength].type == FactType::Integer &&
                    facts[FieldLength].integer == static_cast<int64_t>(input.file_size));
-        DestroyJob(job);
     }
     check_json(facts, JsonLine(facts));
     check_csv(facts, CsvHeader() + CsvRow(facts));

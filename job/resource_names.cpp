@@ -6,6 +6,15 @@
 
 #include "job/resource_keywords.h"
 
+void AddResourceName(ResourceNameList& list, const char* name) {
+    if (list.distinct.size() >= ResourceNameLimit) {
+        if (list.distinct.find(name) == list.distinct.end()) list.complete = false;
+        return;
+    }
+    const auto [where, added] = list.distinct.emplace(name);
+    if (added) list.inOrder.push_back(&*where);
+}
+
 namespace {
 
 enum class Role { None, Needed, Supplied };
@@ -56,20 +65,11 @@ bool IsResourceType(const char* word) {
     return false;
 }
 
-void Add(ResourceNameList& list, const char* name) {
-    if (list.distinct.size() >= ResourceNameLimit) {
-        if (list.distinct.find(name) == list.distinct.end()) list.complete = false;
-        return;
-    }
-    const auto [where, added] = list.distinct.emplace(name);
-    if (added) list.inOrder.push_back(&*where);
-}
-
 void Gather(ResourceNames& names, LineRule rule, const TokenBuffer* tokens, bool continuation) {
     ResourceNameList& list = rule.role == Role::Needed ? names.neededFonts : names.suppliedFonts;
     if (rule.shape == Shape::Names || rule.shape == Shape::FirstName) {
         for (int16_t i = 1; const char* name = GetToken(tokens, i); ++i) {
-            Add(list, name);
+            AddResourceName(list, name);
             if (rule.shape == Shape::FirstName) break;
         }
         return;
@@ -83,7 +83,7 @@ void Gather(ResourceNames& names, LineRule rule, const TokenBuffer* tokens, bool
             names.fontType = std::strcmp(word, "font") == 0;
             typed = true;
         } else if (typed && names.fontType) {
-            Add(list, word);
+            AddResourceName(list, word);
             if (rule.shape == Shape::FirstTyped) break;
         }
     }
@@ -91,20 +91,29 @@ void Gather(ResourceNames& names, LineRule rule, const TokenBuffer* tokens, bool
 
 } // namespace
 
-void GatherResourceNames(FileEntry* entry, KeywordCode code, const TokenBuffer* tokens) {
+bool NamesFonts(KeywordCode code) {
+    return RuleOf(code).role != Role::None;
+}
+
+void GatherFontNames(ResourceNames* names, KeywordCode code, const TokenBuffer* tokens) {
     const LineRule rule = RuleOf(code);
     if (rule.role == Role::None) return;
+    const char* keyword = GetToken(tokens, 0);
+    try {
+        Gather(*names, rule, tokens, keyword != nullptr && keyword[0] == '+');
+    } catch (const std::bad_alloc&) {
+        names->neededFonts.complete = false;
+        names->suppliedFonts.complete = false;
+    }
+}
+
+void GatherResourceNames(FileEntry* entry, KeywordCode code, const TokenBuffer* tokens) {
+    if (!NamesFonts(code)) return;
     if (entry->resourceNames == nullptr) {
         entry->resourceNames = new (std::nothrow) ResourceNames{};
         if (entry->resourceNames == nullptr) return;
     }
-    const char* keyword = GetToken(tokens, 0);
-    try {
-        Gather(*entry->resourceNames, rule, tokens, keyword != nullptr && keyword[0] == '+');
-    } catch (const std::bad_alloc&) {
-        entry->resourceNames->neededFonts.complete = false;
-        entry->resourceNames->suppliedFonts.complete = false;
-    }
+    GatherFontNames(entry->resourceNames, code, tokens);
 }
 
 void FreeResourceNames(ResourceNames* names) {

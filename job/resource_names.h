@@ -40,5 +40,12 @@ struct ResourceNames {
 // fonts. Allocation failures are not errors: the lists then stay as they are, incomplete.
 void GatherResourceNames(FileEntry* entry, KeywordCode code, const TokenBuffer* tokens);
 
+// The same into names, for a reader that keeps its own lists; whether a code names fonts at all.
+void GatherFontNames(ResourceNames* names, KeywordCode code, const TokenBuffer* tokens);
+bool NamesFonts(KeywordCode code);
+// Adds a name to a list unless it holds it already or is full (then marked incomplete); an
+// allocation failure throws std::bad_alloc.
+void AddResourceName(ResourceNameList& list, const char* name);
+
 // NULL is allowed.
 void FreeResourceNames(ResourceNames* names);

@@ -20,7 +20,7 @@ namespace {
 
 struct CheckState {
     const FileSystem* fs = nullptr;
-    JobSettings settings;
+    JobSettings settings; // unused: the files are read by the document reading, not scanned
     FILE* err = nullptr;
     ScanCrew* crew = nullptr;
     std::vector<FileCheck> files;
@@ -39,10 +39,7 @@ void KeepCheck(CheckState* state, const std::string& path, FileCheck check) {
 }
 
 void CheckFile(CheckState* state, const std::string& path) {
-    CheckScan scan = ScanForCheck(path, state->settings);
-    FileCheck check = CheckOfScan(path, scan);
-    ReleaseCheckScan(&scan);
-    KeepCheck(state, path, std::move(check));
+    KeepCheck(state, path, CheckOfScan(path, ScanForCheck(path)));
 }
 
 // A folder's files are read on the scanning threads, each reduced there to its check, which
@@ -51,10 +48,9 @@ struct FolderChecks {
     std::vector<FileCheck>* checks;
 };
 
-int16_t CheckScanned(size_t index, const std::string& path, HeldScan* held, const void* context) {
-    CheckScan scan = CheckScanOf(path, held);
-    (*static_cast<const FolderChecks*>(context)->checks)[index] = CheckOfScan(path, scan);
-    ReleaseCheckScan(&scan);
+int16_t CheckScanned(size_t index, const std::string& path, HeldScan*, const void* context) {
+    (*static_cast<const FolderChecks*>(context)->checks)[index] =
+        CheckOfScan(path, ScanForCheck(path));
     return 0;
 }
 
@@ -78,7 +74,8 @@ void CheckFolder(const std::string& operand, void* context) {
     state->checked.reserve(state->checked.size() + paths.size());
     const FolderChecks render = {&checks};
     FolderTurn turn = {state, &checks};
-    ScanInOrder(paths, state->settings, state->crew, {CheckScanned, &render, KeepScanned, &turn});
+    ScanInOrder(paths, state->settings, state->crew,
+                {CheckScanned, &render, KeepScanned, &turn, false});
     if (!failure.empty()) {
         std::fprintf(state->err, "lumidex: Cannot read the directory %s\n", failure.c_str());
         state->unread = true;
@@ -102,9 +99,7 @@ void NoteFontFolder(CheckState* state, const std::string& operand) {
 int16_t IndexFontFile(const std::string& path, void* context) {
     auto* state = static_cast<CheckState*>(context);
     if (state->checked.contains(path) || !MayProvideFonts(path)) return 0;
-    CheckScan scan = ScanForCheck(path, state->settings);
-    state->providers.push_back(CheckOfScan(path, scan));
-    ReleaseCheckScan(&scan);
+    state->providers.push_back(CheckOfScan(path, ScanForCheck(path)));
     return 0;
 }
 
@@ -180,7 +175,6 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
 
     CheckState state;
     state.fs = &fs;
-    state.settings = CheckJobSettings();
     state.err = err;
     ScanCrew crew(fs.scan_workers);
     state.crew = &crew;

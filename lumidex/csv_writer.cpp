@@ -52,6 +52,14 @@ std::string FieldText(const FactValue& value) {
         return "";
     case FactType::Integer:
         return std::to_string(value.integer);
+    case FactType::Boolean:
+        return value.integer != 0 ? "true" : "false";
+    case FactType::Fields: {
+        std::string joined; // name=value pairs, joined by a blank
+        for (std::size_t i = 0; i < value.fields.size(); ++i)
+            joined += (i > 0 ? " " : "") + value.fields[i].first + "=" + value.fields[i].second;
+        return joined;
+    }
     case FactType::Text:
         return CsvText(value.text);
     case FactType::Numbers:

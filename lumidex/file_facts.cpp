@@ -1,14 +1,9 @@
-// The facts of one file for the scripting modes, from its scanned job: kind, version and sizes,
-// the values of its comments decoded, its bounding boxes and counts, and its font lists.
+// The facts of one file for the scripting modes, from its reading: kind, version and sizes as the
+// listing has them, the values of its document's own comments decoded, its bounding boxes and
+// counts, its font lists, and what stands around its document.
 #include "lumidex/file_facts.h"
 
-#include <cstdio>
-
-#include "job/resource_keywords.h"
-#include "job/resource_names.h"
-#include "job/tokenizer.h"
 #include "lumidex/kind_display.h"
-#include "lumidex/line_rest.h"
 #include "lumidex/paths.h"
 #include "lumidex/text_value.h"
 
@@ -36,18 +31,28 @@ const std::array<const char*, FieldCount> factFieldNames = {
     "supplied_fonts",
     "language_level",
     "hires_bounding_box",
+    "requested_fonts",
+    "fonts_incomplete",
+    "preview",
+    "document_kind",
+    "document_type",
+    "rewritten",
+    "wrapper",
 };
 
 namespace {
-
-// A value longer than this is cut here: far beyond any real title, and it bounds what one
-// line can make the program hold.
-constexpr std::size_t longestValue = std::size_t{1} << 20;
 
 FactValue Integer(int64_t value) {
     FactValue fact;
     fact.type = FactType::Integer;
     fact.integer = value;
+    return fact;
+}
+
+FactValue Boolean(bool value) {
+    FactValue fact;
+    fact.type = FactType::Boolean;
+    fact.integer = value ? 1 : 0;
     return fact;
 }
 
@@ -65,138 +70,97 @@ FactValue List(FactType type, std::vector<std::string> items) {
     return fact;
 }
 
-// The first comment of a code in the file, split into tokens.
-struct Comment {
-    const CommentRecord* record = nullptr;
-    TokenBuffer tokens;
-};
-
-// The codes whose first record gives a fact, and each one's slot.
-constexpr std::array<KeywordCode, 10> factCodes = {KeywordTitle,         KeywordFor,
-                                                   KeywordCreator,       KeywordCreationDate,
-                                                   KeywordPages,         KeywordBoundingBox,
-                                                   KeywordBeginProcSet,  KeywordLINOJobNumber,
-                                                   KeywordLanguageLevel, KeywordHiResBoundingBox};
-
-// The first record of each of those codes in the file, found in one pass over the comments.
-struct FirstRecords {
-    std::array<const CommentRecord*, factCodes.size()> of{};
-    const CommentRecord* operator[](KeywordCode code) const {
-        for (std::size_t i = 0; i < factCodes.size(); ++i)
-            if (factCodes[i] == code) return of[i];
-        return nullptr;
-    }
-};
-
-void FindFirstRecords(const Job* job, const FileEntry* entry, FirstRecords& first) {
-    const OrderedList* comments = &job->comments;
-    for (const ListNode* node = ListNth(comments, 0); node != nullptr;
-         node = ListNext(comments, node)) {
-        const auto* record = static_cast<const CommentRecord*>(node);
-        if (record->fileId != entry->id) continue;
-        for (std::size_t i = 0; i < factCodes.size(); ++i)
-            if (factCodes[i] == record->code && first.of[i] == nullptr) first.of[i] = record;
-    }
-}
-
-bool Find(const FirstRecords& first, KeywordCode code, Comment& comment) {
-    comment.record = first[code];
-    return comment.record != nullptr && TokenizeComment(&comment.tokens, comment.record->text,
-                                                        comment.record->length) != nullptr;
-}
-
-bool EndsLine(const CommentRecord* record) {
-    const char last = record->length > 0 ? record->text[record->length - 1] : '\0';
-    return last == '\n' || last == '\r';
-}
-
-// The comment's rest of line, whole: a line cut by the line buffer is read on from the file.
-std::string WholeRest(const Comment& comment, const std::string& path) {
-    std::string rest = GetRestOfLine(&comment.tokens);
-    if (EndsLine(comment.record)) return rest;
-    const CommentRecord* record = comment.record;
-    std::string more = ReadLineRest(path, record->position + record->length,
-                                    longestValue > rest.size() ? longestValue - rest.size() : 0);
-    if (rest.empty()) { // the kept piece ended in the blanks before the value
-        const std::size_t start = more.find_first_not_of(" \t\v\f");
-        more.erase(0, start == std::string::npos ? more.size() : start);
-    }
-    return rest + more;
-}
-
-FactValue TextOf(const FirstRecords& first, KeywordCode code, const std::string& path) {
-    Comment comment;
-    if (!Find(first, code, comment)) return {};
-    return Text(TextValue(WholeRest(comment, path)));
+FactValue TextOf(const DocumentReading& reading, KeywordCode code) {
+    const ReadComment* comment = ReadValueOf(reading, code);
+    return comment != nullptr ? Text(TextValue(comment->rest)) : FactValue{};
 }
 
 // An integer where the first argument is one, else the text of the value.
-FactValue CountOf(const FirstRecords& first, KeywordCode code, const std::string& path) {
-    Comment comment;
-    if (!Find(first, code, comment)) return {};
-    if (const char* first = GetToken(&comment.tokens, 1))
-        if (std::optional<long long> count = DecimalInteger(first)) return Integer(*count);
-    return Text(TextValue(WholeRest(comment, path)));
+FactValue CountOf(const DocumentReading& reading, KeywordCode code) {
+    const ReadComment* comment = ReadValueOf(reading, code);
+    if (comment == nullptr) return {};
+    if (!comment->arguments.empty())
+        if (std::optional<long long> count = DecimalInteger(comment->arguments[0]))
+            return Integer(*count);
+    return Text(TextValue(comment->rest));
 }
 
-FactValue BoxOf(const FirstRecords& first, KeywordCode code) {
-    Comment comment;
-    if (!Find(first, code, comment)) return {};
-    std::vector<std::string_view> words;
-    for (int16_t i = 1; const char* word = GetToken(&comment.tokens, i); ++i)
-        words.emplace_back(word);
+FactValue BoxOf(const DocumentReading& reading, KeywordCode code) {
+    const ReadComment* comment = ReadValueOf(reading, code);
+    if (comment == nullptr) return {};
+    const std::vector<std::string_view> words(comment->arguments.begin(), comment->arguments.end());
     std::optional<std::vector<std::string>> box = FourNumbers(words);
     return box ? List(FactType::Numbers, *box) : FactValue{};
 }
 
-FactValue NamesOf(const ResourceNames* names, ResourceNameList ResourceNames::*list) {
-    std::vector<std::string> items;
-    if (names != nullptr)
-        for (const std::string* name : (names->*list).inOrder)
-            items.push_back(*name);
-    return List(FactType::Texts, std::move(items));
+FactValue NamesOf(const ReadNames& names) {
+    return List(FactType::Texts, names.names);
 }
 
-// The scanner counts every byte of a file it reads line by line, to its end, and sizes an
-// unknown file by its length, so those counts are the length and spare a status query per file.
-// Only a binary EPS file (counted as 0) and a packed font (counted twice) are asked for.
-int64_t LengthOf(const std::string& path, const FileEntry* entry, const FileSystem& fs) {
-    if (entry->kind != KindBinaryEps && entry->kind != KindPackedFont) return entry->countedSize;
-    return fs.file_length != nullptr ? fs.file_length(&fs, path) : -1;
+FactValue PreviewOf(ReadPreview preview) {
+    switch (preview) {
+    case ReadPreview::Tiff:
+        return Text("tiff");
+    case ReadPreview::Wmf:
+        return Text("wmf");
+    case ReadPreview::Epsi:
+        return Text("epsi");
+    case ReadPreview::None:
+        break;
+    }
+    return {};
+}
+
+FactValue RewrittenOf(const ReadRewrite& rewrite) {
+    if (!rewrite.found) return {};
+    FactValue fact;
+    fact.type = FactType::Fields;
+    fact.fields = {
+        {"line_screen", rewrite.lineScreen >= 0 ? std::to_string(rewrite.lineScreen) : "null"},
+        {"timing", rewrite.timing ? "true" : "false"},
+        {"times", std::to_string(std::max(rewrite.headComments, rewrite.screenBlocks))},
+    };
+    return fact;
+}
+
+std::string VersionOf(int16_t major, int16_t minor) {
+    return std::to_string(major) + "." + std::to_string(minor);
 }
 
 } // namespace
 
-FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* entry,
-                      const FileSystem& fs) {
+FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading) {
     FileFacts facts;
     facts[FieldPath] = Text(path);
     facts[FieldName] = Text(std::string(BaseName(path)));
-    const KindDisplay& display = DisplayOfKind(entry->kind);
-    FirstRecords first;
-    FindFirstRecords(job, entry, first);
-    facts[FieldKind] = Integer(entry->kind);
+    const KindDisplay& display = DisplayOfKind(reading.kind);
+    facts[FieldKind] = Integer(reading.kind);
     facts[FieldType] = Text(display.name);
     facts[FieldFlags] = Text(display.flags);
-    if (entry->major >= 1 && entry->minor >= 0)
-        facts[FieldVersion] =
-            Text(std::to_string(entry->major) + "." + std::to_string(entry->minor));
-    facts[FieldPrintedSize] = Integer(job->printedSize);
-    const int64_t length = LengthOf(path, entry, fs);
-    if (length >= 0) facts[FieldLength] = Integer(length);
-    facts[FieldTitle] = TextOf(first, KeywordTitle, path);
-    facts[FieldFor] = TextOf(first, KeywordFor, path);
-    facts[FieldCreator] = TextOf(first, KeywordCreator, path);
-    facts[FieldCreationDate] = TextOf(first, KeywordCreationDate, path);
-    facts[FieldPages] = CountOf(first, KeywordPages, path);
-    facts[FieldBoundingBox] = BoxOf(first, KeywordBoundingBox);
-    if (entry->fontName != nullptr) facts[FieldFontName] = Text(entry->fontName);
-    facts[FieldProcset] = TextOf(first, KeywordBeginProcSet, path);
-    facts[FieldJobNumber] = TextOf(first, KeywordLINOJobNumber, path);
-    facts[FieldNeededFonts] = NamesOf(entry->resourceNames, &ResourceNames::neededFonts);
-    facts[FieldSuppliedFonts] = NamesOf(entry->resourceNames, &ResourceNames::suppliedFonts);
-    facts[FieldLanguageLevel] = CountOf(first, KeywordLanguageLevel, path);
-    facts[FieldHiresBoundingBox] = BoxOf(first, KeywordHiResBoundingBox);
+    if (reading.major >= 1 && reading.minor >= 0)
+        facts[FieldVersion] = Text(VersionOf(reading.major, reading.minor));
+    facts[FieldPrintedSize] = Integer(reading.printedSize);
+    if (reading.length >= 0) facts[FieldLength] = Integer(reading.length);
+    facts[FieldTitle] = TextOf(reading, KeywordTitle);
+    facts[FieldFor] = TextOf(reading, KeywordFor);
+    facts[FieldCreator] = TextOf(reading, KeywordCreator);
+    facts[FieldCreationDate] = TextOf(reading, KeywordCreationDate);
+    facts[FieldPages] = CountOf(reading, KeywordPages);
+    facts[FieldBoundingBox] = BoxOf(reading, KeywordBoundingBox);
+    if (!reading.fontName.empty()) facts[FieldFontName] = Text(reading.fontName);
+    facts[FieldProcset] = TextOf(reading, KeywordBeginProcSet);
+    facts[FieldJobNumber] = TextOf(reading, KeywordLINOJobNumber);
+    facts[FieldNeededFonts] = NamesOf(reading.neededFonts);
+    facts[FieldSuppliedFonts] = NamesOf(reading.suppliedFonts);
+    facts[FieldLanguageLevel] = CountOf(reading, KeywordLanguageLevel);
+    facts[FieldHiresBoundingBox] = BoxOf(reading, KeywordHiResBoundingBox);
+    facts[FieldRequestedFonts] = NamesOf(reading.requestedFonts);
+    facts[FieldFontsIncomplete] = Boolean(FontsIncomplete(reading));
+    facts[FieldPreview] = PreviewOf(reading.preview);
+    facts[FieldDocumentKind] = Integer(reading.documentKind);
+    facts[FieldDocumentType] = Text(DisplayOfKind(reading.documentKind).name);
+    facts[FieldRewritten] = RewrittenOf(reading.rewrite);
+    facts[FieldWrapper] = reading.wrapper == ReadWrapper::Pjl ? Text("pjl") : FactValue{};
     return facts;
 }
 

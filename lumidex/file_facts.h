@@ -1,24 +1,27 @@
 // What the scripting modes tell of one file: a fixed row of named fields, each null, an
-// integer, a text, a list of numbers or a list of texts, filled from the scanned job (or from
-// the error that kept the file from being scanned) and written by the JSON and CSV writers.
+// integer, a truth value, a text, a list of numbers or of texts, or a few named values, filled
+// from the file's reading (or from the error that kept it from being read) and written by the
+// JSON and CSV writers.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "job/job_records.h"
-#include "lumidex/file_system.h"
+#include "job/document_reading.h"
 
-enum class FactType : uint8_t { Null, Integer, Text, Numbers, Texts };
+enum class FactType : uint8_t { Null, Integer, Boolean, Text, Numbers, Texts, Fields };
 
 struct FactValue {
     FactType type = FactType::Null;
     int64_t integer = 0;
     std::string text;               // raw bytes: the writers make them valid UTF-8
     std::vector<std::string> items; // JSON numbers (Numbers) or raw texts (Texts)
+    // Fields: names, each with its value as JSON writes it (a number, true, false or null).
+    std::vector<std::pair<std::string, std::string>> fields;
 };
 
 enum FactField : std::size_t {
@@ -45,6 +48,13 @@ enum FactField : std::size_t {
     FieldSuppliedFonts,
     FieldLanguageLevel,
     FieldHiresBoundingBox,
+    FieldRequestedFonts,
+    FieldFontsIncomplete,
+    FieldPreview,
+    FieldDocumentKind,
+    FieldDocumentType,
+    FieldRewritten,
+    FieldWrapper,
     FieldCount
 };
 
@@ -53,12 +63,9 @@ extern const std::array<const char*, FieldCount> factFieldNames;
 
 using FileFacts = std::array<FactValue, FieldCount>;
 
-// The facts of a scanned file: path as found, its job (scanned with the resource settings on)
-// and its file entry. The length is the scanner's count where that is the file's length, else
-// asked of the file system; a comment line longer than the
-// scanner's line buffer is read on from the file, so values are whole.
-FileFacts FactsOfScan(const std::string& path, const Job* job, const FileEntry* entry,
-                      const FileSystem& fs);
+// The facts of a file read: path as found, and its reading. kind, type, flags and version are
+// the file's as the listing shows them; the values, pages, boxes and fonts its document's.
+FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading);
 // The facts of a file that could not be scanned: its path and name, the error, and the system's
 // reason where one is known (else null).
 FileFacts FactsOfFailure(const std::string& path, const std::string& error,

@@ -75,6 +75,19 @@ void AppendValue(std::string& out, const FactValue& value) {
     case FactType::Integer:
         out += std::to_string(value.integer);
         return;
+    case FactType::Boolean:
+        out += value.integer != 0 ? "true" : "false";
+        return;
+    case FactType::Fields:
+        out.push_back('{');
+        for (std::size_t i = 0; i < value.fields.size(); ++i) {
+            if (i > 0) out.push_back(',');
+            AppendString(out, value.fields[i].first);
+            out.push_back(':');
+            out += value.fields[i].second;
+        }
+        out.push_back('}');
+        return;
     case FactType::Text:
         AppendString(out, value.text);
         return;

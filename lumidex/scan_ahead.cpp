@@ -90,7 +90,7 @@ void Fill(Run* run, size_t index, std::string* path) {
     SetLastFileId(static_cast<uint16_t>(run->firstId + index));
     Slot& slot = run->ring[index % run->ringSize];
     run->paths->PathAt(index, path);
-    slot.scan = ScanJobHeld(path->c_str(), run->settings);
+    slot.scan = run->steps.scans ? ScanJobHeld(path->c_str(), run->settings) : HeldScan{};
     slot.lastId = LastFileId();
     slot.rendered = Render(index, *path, &slot.scan, run->steps);
     slot.ready.store(1);
@@ -137,7 +137,7 @@ int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const Sca
     std::string path;
     for (size_t i = 0; i < paths.size(); ++i) {
         paths.PathAt(i, &path);
-        HeldScan scan = ScanJobHeld(path.c_str(), settings);
+        HeldScan scan = steps.scans ? ScanJobHeld(path.c_str(), settings) : HeldScan{};
         const int16_t rendered = Render(i, path, &scan, steps);
         const int16_t result = steps.deliver(i, path, &scan, rendered, steps.deliverContext);
         if (result != 0) return result;

@@ -25,6 +25,8 @@ struct ScanSteps {
     const void* renderContext;
     DeliverFn deliver;
     void* deliverContext;
+    // false: no scan is made and the render reads the file itself (scan->job is null).
+    bool scans = true;
 };
 
 // The scanner's failure line of a scan that made no job, kept as a value: its error's name and

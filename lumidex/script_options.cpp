@@ -43,11 +43,6 @@ bool NamesStandardInput(const std::string& operand) {
     return operand == "-";
 }
 
-JobSettings SettingsToScan(const std::string& operand, JobSettings settings) {
-    if (NamesStandardInput(operand)) settings.stdinByName = 1;
-    return settings;
-}
-
 OperandKind KindOfOperand(const std::string& operand, const FileSystem& fs) {
     if (NamesStandardInput(operand)) return OperandKind::StandardInput;
     if (SplitPath(operand).flags & PATH_WILDCARDS) return OperandKind::Search;

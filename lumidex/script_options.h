@@ -29,8 +29,6 @@ ScriptOptions ParseScriptOptions(const std::vector<std::string>& args);
 enum class OperandKind { File, Search, Device, StandardInput };
 OperandKind KindOfOperand(const std::string& operand, const FileSystem& fs);
 bool NamesStandardInput(const std::string& operand);
-// The job-library settings of a scan of the operand: standard input read by its name there.
-JobSettings SettingsToScan(const std::string& operand, JobSettings settings);
 
 // Whether the operand names an existing folder, with or without a closing separator: such an
 // operand matches even when the folder holds no file.

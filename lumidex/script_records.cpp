@@ -3,10 +3,10 @@
 // and a folder that cannot be read are said on the error stream.
 #include <cstring>
 
-#include "job/scanner.h"
 #include "lumidex/fact_writers.h"
 #include "lumidex/file_facts.h"
 #include "lumidex/folder_tree.h"
+#include "lumidex/named_reading.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_runs.h"
 #include "lumidex/walker.h"
@@ -24,21 +24,17 @@ void Write(FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// On the thread that scanned the file: its record, in place of what the scan said.
+// On a scanning thread: the file read once, and its record.
 int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void* context) {
     const ScriptRun& run = *static_cast<const ScriptRun*>(context);
-    const auto* entry = scan->job != nullptr
-                            ? static_cast<const FileEntry*>(ListNth(&scan->job->finishedFiles, 0))
-                            : nullptr;
-    const FileFacts facts = entry != nullptr
-                                ? FactsOfScan(path, scan->job, entry, *run.fs)
-                                : FactsOfFailure(path,
-                                                 scan->job != nullptr ? "UndefinedError; Scanning"
-                                                                      : HeldScanFailure(*scan),
-                                                 HeldScanReason(*scan));
+    const NamedReading named = ReadNamedDocument(path);
+    const DocumentReading& reading = named.reading;
+    const FileFacts facts = reading.error.empty()
+                                ? FactsOfReading(path, reading)
+                                : FactsOfFailure(path, reading.error, named.reason);
     scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts, run.spreadsheet) : JsonLine(facts);
     scan->err.clear(); // a record says it all
-    return entry != nullptr ? 0 : 1;
+    return reading.error.empty() ? 0 : 1;
 }
 
 // The walk goes on after a file that could not be scanned.
@@ -52,17 +48,14 @@ int16_t DeliverRecord(size_t, const std::string&, HeldScan* scan, int16_t render
 
 void WriteFiles(RecordsState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
-    const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state};
+    const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state, false};
     ScanInOrder(paths, run.settings, state->crew, steps);
 }
 
-// Standard input, scanned here by the name the job library reads it by, and recorded as "-".
+// Standard input, read here and recorded as "-".
 void WriteStandardInput(RecordsState* state) {
-    const ScriptRun& run = *state->run;
-    HeldScan scan = ScanJobHeld("stdin", SettingsToScan("-", run.settings));
-    const int16_t rendered = RenderRecord(0, "-", &scan, &run);
-    DestroyJob(scan.job);
-    scan.job = nullptr;
+    HeldScan scan;
+    const int16_t rendered = RenderRecord(0, "-", &scan, state->run);
     DeliverRecord(0, "-", &scan, rendered, state);
 }
 

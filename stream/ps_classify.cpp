@@ -93,3 +93,7 @@ FileKind ps_classify(Stream* stream) {
     result.kind = classify_header(ps_class.header_line.data(), size, &result.major, &result.minor);
     return result.kind;
 }
+
+FileKind ps_classify_line(const void* line, int32_t size, int16_t* major, int16_t* minor) {
+    return classify_header(static_cast<const unsigned char*>(line), size, major, minor);
+}

@@ -11,6 +11,9 @@ Stream* ps_open(const char* path); // "stdin" (any case) reads standard input
 // The same for a path that names a file whatever its name: never standard input.
 Stream* ps_open_file(const char* path);
 FileKind ps_classify(Stream* stream);
+// The kind and version a header line of size bytes gives, as a file's first line gives them: for
+// a document that begins inside a file rather than at its first byte.
+FileKind ps_classify_line(const void* line, int32_t size, int16_t* major, int16_t* minor);
 int16_t ps_read(void* buffer, int16_t size, int16_t count, Stream* stream);
 // The stream's next line that begins with '%', as successive ps_read calls with this count would
 // deliver it, the lines before it passed over in bulk and counted in *skipped (standard input's

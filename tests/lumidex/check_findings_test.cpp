@@ -9,7 +9,6 @@
 
 #include "job/scanner.h"
 #include "lumidex/check_findings.h"
-#include "lumidex/check_heads.h"
 #include "lumidex/check_scan.h"
 #include "lumidex/program.h"
 #include "memory_file_system.h"
@@ -20,9 +19,7 @@ namespace {
 
 // The check's findings of one file as "check/severity", in order.
 std::vector<std::string> FindingsOf(const std::string& path, FileCheck* kept = nullptr) {
-    CheckScan scan = ScanForCheck(path, CheckJobSettings());
-    FileCheck check = CheckOfScan(path, scan);
-    ReleaseCheckScan(&scan);
+    FileCheck check = CheckOfScan(path, ScanForCheck(path));
     std::vector<std::string> found;
     for (const Finding& finding : check.findings)
         found.push_back(finding.check + "/" + SeverityName(finding.severity));
@@ -115,8 +112,23 @@ TEST(CheckFindings, EachCheckOnItsFixture) {
          header + "%%Pages: (atend)\n%%BeginFont: Inner\n/Inner 1 dict def\n%%EndFont\n"
                   "%%Page: 1 1\n%%Trailer\n%%Pages: 2\n%%EOF\n",
          {"page-count/warning"}},
-        // Non-conforming PostScript promises no trailer.
-        {"plain.ps", "%!\nshowpage\n", {}},
+        // Non-conforming PostScript promises no trailer, and declares no fonts.
+        {"plain.ps", "%!\nshowpage\n/Courier findfont\n", {}},
+        // Asked for in the body, declared nowhere; the prolog's procedures and a font the file
+        // makes itself are no requests.
+        {"undeclared.ps",
+         header + "/Courier findfont\n/Times 9 selectfont\n" + trailer,
+         {"font-undeclared/warning", "font-undeclared/warning"}},
+        {"declared.ps",
+         header +
+             "%%DocumentNeededFonts: Courier\n%%BeginProlog\n/E {/Symbol 9 selectfont} def\n"
+             "%%EndProlog\n/Courier findfont\n/Courier /Mine RE\n/Mine findfont\n" +
+             trailer,
+         {}},
+        // A print file with a job language header is checked as the PostScript it carries.
+        {"wrapped.prn",
+         "\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE = POSTSCRIPT\n" + header,
+         {"truncated/error"}},
     };
     TempFolder folder("check-findings");
     for (const auto& c : cases)
@@ -147,6 +159,18 @@ TEST(CheckFindings, HugeBinaryCountRunsPastTheEnd) {
                &check);
     ASSERT_EQ(check.findings.size(), 1u);
     EXPECT_EQ(check.findings[0].detail[0].text, "binary");
+}
+
+// A font list cut past its limit leaves the fonts unchecked: an error says so.
+TEST(CheckFindings, FontListsCutAreAnError) {
+    TempFolder folder("check-many");
+    std::string text = header;
+    for (int i = 0; i < 4100; ++i)
+        text += "%%DocumentNeededFonts: F" + std::to_string(i) + "\n";
+    FileCheck check;
+    EXPECT_EQ(FindingsOf(folder.Write("many.ps", text + trailer), &check),
+              Found{"incomplete/error"});
+    EXPECT_EQ(check.fontsNeeded.size(), 4096u);
 }
 
 TEST(CheckFindings, NeededFontsLessTheJobsOwn) {
@@ -181,6 +205,11 @@ TEST(CheckFindings, FontFilesProvideTheirNames) {
          "%!PS-Adobe-2.0 ExitServer\n%%BeginExitServer: 0\nserverdict begin 0 exitserver\n"
          "%%EndExitServer\n%%BeginFont: Served-Font\n%%EndFont\n%%BeginFont: Second\n%%EndFont\n",
          {"Served-Font", "Second"}},
+        // A font cut out of a document into a file of its own, as resource extractors do.
+        {"CMR10.pfa",
+         "%%BeginFont: CMR10\n%!PS-AdobeFont-1.0: CMR10 003.002\n/FontName /CMR10 def\n"
+         "%%EndFont\n",
+         {"CMR10"}},
     };
     for (const auto& c : cases) {
         FileCheck check;
@@ -286,41 +315,6 @@ TEST(CheckFindings, BinaryEpsIsCheckedInItsPostScriptSection) {
         EXPECT_EQ(FindingsOf(folder.Write(c.name, c.file), &check), c.expected) << c.name;
         EXPECT_EQ(check.kind, KindBinaryEps) << c.name;
     }
-}
-
-TEST(CheckScanParts, RewriterHeadCountsItsBlocks) {
-    const std::string rule = "%------------------------------------------------------------------";
-    const std::string text = "% This file was created using DOTWELL.EXE from Quorvane, Inc.";
-    const std::vector<std::string> lines = {rule,
-                                            text,
-                                            rule,
-                                            "%",
-                                            "% Line Screen Change",
-                                            "%",
-                                            "serverdict begin 0 exitserver",
-                                            "90 setscreen",
-                                            "%",
-                                            rule,
-                                            text,
-                                            rule,
-                                            "%!PS-Adobe-3.0"};
-    const RewriterHead head = ReadRewriterHead(lines);
-    EXPECT_EQ(head.lines, 12u);
-    EXPECT_TRUE(head.rewritten);
-    EXPECT_EQ(head.headComments, 2);
-    EXPECT_EQ(head.screenBlocks, 1);
-
-    const RewriterHead plain = ReadRewriterHead({"%!PS-Adobe-3.0", rule, text, rule});
-    EXPECT_EQ(plain.lines, 0u);
-    EXPECT_FALSE(plain.rewritten);
-}
-
-TEST(CheckScanParts, AsciiFontNames) {
-    EXPECT_EQ(AsciiFontName({"%!PS-AdobeFont-1.0: Ambrel-Roman 001.000"}), "Ambrel-Roman");
-    EXPECT_EQ(AsciiFontName({"%!FontType1-1.0: Ambrel-Bold"}), "Ambrel-Bold");
-    EXPECT_EQ(AsciiFontName({"%!PS-AdobeFont-1.0", "/FontName/Ambrel-Sans def"}), "Ambrel-Sans");
-    EXPECT_EQ(AsciiFontName({"%!FontType1-1.0:", "/FontName /Ambrel-Mono def"}), "Ambrel-Mono");
-    EXPECT_EQ(AsciiFontName({"%!PS-Adobe-3.0", "/FontName /NotAFont def"}), "");
 }
 
 TEST(CheckFonts, ResidentListAndResolution) {

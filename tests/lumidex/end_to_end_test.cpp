@@ -248,7 +248,8 @@ bool MakeUnreadable(const fs::path& path, Unreadable&) {
 std::string CsvHeaderLine() {
     return "path,name,kind,type,flags,version,printed_size,length,title,for,creator,creation_date,"
            "pages,bounding_box,font_name,procset,job_number,error,reason,needed_fonts,supplied_"
-           "fonts,language_level,hires_bounding_box\r\n";
+           "fonts,language_level,hires_bounding_box,requested_fonts,fonts_incomplete,preview,"
+           "document_kind,document_type,rewritten,wrapper\r\n";
 }
 
 TEST(EndToEnd, UnreadableFileEndsTheWalk) {
@@ -293,11 +294,13 @@ TEST(EndToEnd, ReasonsOfAFileThatCannotBeRead) {
          "\"creator\":null,\"creation_date\":null,\"pages\":null,\"bounding_box\":null,"
          "\"font_name\":null,\"procset\":null,\"job_number\":null,\"error\":\"FileOpenFailure; "
          "Opening New Job\",\"reason\":\"Permission denied\",\"needed_fonts\":null,"
-         "\"supplied_fonts\":null,\"language_level\":null,\"hires_bounding_box\":null}\n",
+         "\"supplied_fonts\":null,\"language_level\":null,\"hires_bounding_box\":null,"
+         "\"requested_fonts\":null,\"fonts_incomplete\":null,\"preview\":null,"
+         "\"document_kind\":null,\"document_type\":null,\"rewritten\":null,\"wrapper\":null}\n",
          1},
         {{"--csv", "b.ps"},
          CsvHeaderLine() + "b.ps,b.ps,,,,,,,,,,,,,,,,FileOpenFailure; Opening New Job,Permission "
-                           "denied,,,,\r\n",
+                           "denied,,,,,,,,,,,\r\n",
          1},
         {{"--check", "b.ps"},
          "b.ps: error: cannot be read: Permission denied (FileOpenFailure; Opening New Job)\n"

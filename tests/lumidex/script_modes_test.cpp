@@ -92,10 +92,10 @@ TEST(Utf8Text, ValidKeptOtherBytesAsLatin1) {
 FileFacts Hostile() {
     FileFacts facts = FactsOfFailure("dir/a \"b\",\nc\xE9\x01.ps", "FileOpenFailure; Opening",
                                      "Permission denied");
-    facts[FieldTitle] = {FactType::Text, 0, "tab\there \x7F\x1F end\r", {}};
-    facts[FieldNeededFonts] = {FactType::Texts, 0, "", {"One", "Two,\"x\""}};
-    facts[FieldBoundingBox] = {FactType::Numbers, 0, "", {"0", "-1.5", "2", "3"}};
-    facts[FieldPrintedSize] = {FactType::Integer, int64_t{1} << 40, "", {}};
+    facts[FieldTitle] = {FactType::Text, 0, "tab\there \x7F\x1F end\r", {}, {}};
+    facts[FieldNeededFonts] = {FactType::Texts, 0, "", {"One", "Two,\"x\""}, {}};
+    facts[FieldBoundingBox] = {FactType::Numbers, 0, "", {"0", "-1.5", "2", "3"}, {}};
+    facts[FieldPrintedSize] = {FactType::Integer, int64_t{1} << 40, "", {}, {}};
     return facts;
 }
 
@@ -113,17 +113,22 @@ TEST(FactWriters, JsonEscapesEveryControlByteAndIsUtf8) {
                         "\"needed_fonts\":[\"One\",\"Two,\\\"x\\\"\"],\"supplied_fonts\":null,"),
               std::string::npos)
         << line;
-    EXPECT_TRUE(line.ends_with("\"hires_bounding_box\":null}\n"));
+    EXPECT_TRUE(line.ends_with("\"hires_bounding_box\":null,\"requested_fonts\":null,\"fonts_"
+                               "incomplete\":null,\"preview\":null,\"document_kind\":null,"
+                               "\"document_type\":null,\"rewritten\":null,\"wrapper\":null}\n"));
     EXPECT_EQ(line.find('\n'), line.size() - 1); // one line
 }
 
 TEST(FactWriters, CsvQuotesWhereNeededAndKeepsTheRowShape) {
     EXPECT_TRUE(CsvHeader().starts_with("path,name,kind,type,flags,version,printed_size,"));
-    EXPECT_TRUE(CsvHeader().ends_with(",language_level,hires_bounding_box\r\n"));
+    EXPECT_TRUE(CsvHeader().ends_with(",language_level,hires_bounding_box,requested_fonts,"
+                                      "fonts_incomplete,preview,document_kind,document_type,"
+                                      "rewritten,wrapper\r\n"));
     const std::string row = CsvRow(Hostile());
-    EXPECT_EQ(row, "\"dir/a \"\"b\"\",\nc\xC3\xA9\\u0001.ps\",\"a \"\"b\"\",\nc\xC3\xA9\\u0001.ps\""
-                   ",,,,,1099511627776,,\"tab\there \\u007f\\u001f end\r\",,,,,0 -1.5 2 3,,,,"
-                   "FileOpenFailure; Opening,Permission denied,\"One Two,\"\"x\"\"\",,,\r\n");
+    EXPECT_EQ(row,
+              "\"dir/a \"\"b\"\",\nc\xC3\xA9\\u0001.ps\",\"a \"\"b\"\",\nc\xC3\xA9\\u0001.ps\""
+              ",,,,,1099511627776,,\"tab\there \\u007f\\u001f end\r\",,,,,0 -1.5 2 3,,,,"
+              "FileOpenFailure; Opening,Permission denied,\"One Two,\"\"x\"\"\",,,,,,,,,,\r\n");
 }
 
 // The in-memory tree: folders, a hidden folder, files the walk finds (none of which can be

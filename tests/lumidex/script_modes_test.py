@@ -24,7 +24,8 @@ SAMPLES = ""
 FIELDS = ["path", "name", "kind", "type", "flags", "version", "printed_size", "length", "title",
           "for", "creator", "creation_date", "pages", "bounding_box", "font_name", "procset",
           "job_number", "error", "reason", "needed_fonts", "supplied_fonts", "language_level",
-          "hires_bounding_box"]
+          "hires_bounding_box", "requested_fonts", "fonts_incomplete", "preview",
+          "document_kind", "document_type", "rewritten", "wrapper"]
 
 
 def run(args, cwd):
@@ -64,6 +65,10 @@ def as_csv(value):
     """What a JSON value is in a CSV row."""
     if value is None:
         return ""
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, dict):
+        return " ".join(k + "=" + json.dumps(v) for k, v in value.items())
     if isinstance(value, list):
         return " ".join(str(item) for item in value)
     return str(value)
@@ -131,14 +136,17 @@ class Samples(unittest.TestCase):
             "bounding_box": [0, 0, 595, 842], "font_name": None, "procset": None,
             "job_number": None, "error": None, "reason": None,
             "needed_fonts": ["Times-Roman", "Times-Bold"],
-            "supplied_fonts": [], "language_level": None, "hires_bounding_box": None})
+            "supplied_fonts": [], "language_level": None, "hires_bounding_box": None,
+            "requested_fonts": [], "fonts_incomplete": False,
+            "preview": None, "document_kind": 2, "document_type": "PostScript, Conforming",
+            "rewritten": None, "wrapper": None})
         expected = {
             # name: kind, flags, version, printed_size, length, and the describing fields
             "README.txt": (0, "???????", None, 1219, 1219, {}),
             "ambrel.pfb": (7, "----bf-", "1.0", 4076, 2038, {"font_name": "AmbrelDemo-Regular"}),
             "chart.eps": (3, "---e---", "3.0", 364, 392, {  # the preview is not printed
                 "title": "Quarterly Chart, Ambrel Printing Works", "pages": 1,
-                "bounding_box": [0, 0, 160, 40], "creator": "Ambrel Draw 1.4"}),
+                "bounding_box": [0, 0, 160, 40], "creator": "Ambrel Draw 1.4", "preview": "epsi"}),
             "exitfont.ps": (8, "-x---f-", "3.0", 2819, 2819, {
                 "font_name": "AmbrelDemo-Regular", "supplied_fonts": ["AmbrelDemo-Regular"]}),
             "exitproc.ps": (9, "-x----p", "3.0", 311, 311, {"procset": "Ambrel-CropMarks 1.0 0"}),
@@ -148,7 +156,10 @@ class Samples(unittest.TestCase):
             "notes.ps": (1, "?------", None, 156, 156, {"title": "Quick Notes Without Structure"}),
             "photo.ps": (2, "d------", "3.0", 321, 321, {"title": "Gray Ramp Photo", "pages": 1}),
             "query.ps": (4, "--q----", "3.0", 322, 322, {"title": "Printer Memory Query"}),
-            "sealbin.eps": (6, "---eb--", None, 0, 171, {"title": None}),
+            # The PostScript section read through its bounded stream; the file stays kind 6.
+            "sealbin.eps": (6, "---eb--", None, 0, 171, {
+                "title": "Seal of the Ambrel Press", "bounding_box": [0, 0, 100, 100],
+                "document_kind": 3, "document_type": "EPSF - ASCII Format", "preview": None}),
         }
         for name, (kind, flags, version, printed, length, fields) in expected.items():
             record = by_name[name]

@@ -1,11 +1,13 @@
 // The built lumidex on what only Windows has: lines that end in CR LF on a pipe (and only
-// there), names and folders beyond ASCII, and drive letters.
+// there), names and folders beyond ASCII, drive letters, and names that Windows would rewrite.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "program_texts.h"
 #include "run_built_lumidex.h"
+#include "support/long_path.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 
@@ -88,6 +90,39 @@ TEST(LumidexOnWindows, DriveLetters) {
     EXPECT_EQ(pattern.out, banner + "\nDirectory Of " + drive + "*.PS\n\n" +
                                "d------ 2.0       54     letter.ps  Letter" + std::string(35, ' ') +
                                "\n\t1 File(s).\n");
+}
+
+// Every file is opened by its exact name: "a.ps." and "b.ps " are files of their own, not "a.ps"
+// and "b.ps". A device name met in a folder is left out like any other device, so it never ends
+// the listing.
+TEST(LumidexOnWindows, NamesOpenedAsWritten) {
+    TempFolder folder("exact");
+    const auto write = [&folder](const std::string& name, const std::string& title) {
+        WriteLongFile(folder.path / name, "%!PS-Adobe-2.0\n%%Title: " + title + "\n");
+    };
+    write("a.ps", "Plain");
+    write("a.ps.", "Dotted");
+    write("b.ps ", "Blank");
+    for (const char* device : {"CON.ps", "aux", "nul.txt", "COM1.ps", "lpt9"})
+        write(device, "Device");
+    write("zz.ps", "Last");
+    const auto line = [](const std::string& name, const std::string& title) {
+        char text[120];
+        std::snprintf(text, sizeof text, "d------ 2.0 %8zu%14s  %-41s\n", 25 + title.size(),
+                      name.c_str(), title.c_str());
+        return std::string(text);
+    };
+    RunResult run = RunBuiltLumidex({"."}, folder.path);
+    EXPECT_EQ(run.out, banner + "\nDirectory Of " + folder.path.string() + "\n\n" +
+                           line("a.ps", "Plain") + line("a.ps.", "Dotted") +
+                           line("b.ps ", "Blank") + line("zz.ps", "Last") + "\t4 File(s).\n");
+    for (const auto& [name, title] : {std::pair{"a.ps.", "Dotted"}, {"b.ps ", "Blank"}}) {
+        RunResult report = RunBuiltLumidex({name}, folder.path);
+        EXPECT_NE(report.out.find("Title       : " + std::string(title) + "\n"), std::string::npos)
+            << report.out;
+    }
+    std::error_code ignored;
+    fs::remove_all(LongPath(folder.path), ignored);
 }
 
 } // namespace

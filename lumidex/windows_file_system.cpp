@@ -7,6 +7,7 @@
 // status, as on DOS. Every path goes to the system in its exact long-path form.
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -128,8 +129,9 @@ bool WindowsCurrentDirectory(const FileSystem*, std::string* path, std::string* 
 }
 
 const FileSystem windowsFileSystem = {
-    '\\',    WindowsStatus,      WindowsFindFirst, WindowsCurrentDirectory,
-    nullptr, WindowsFindFolders, WindowsFileLength};
+    '\\',    WindowsStatus,      WindowsFindFirst,  WindowsCurrentDirectory,
+    nullptr, WindowsFindFolders, WindowsFileLength, 1,
+    true};
 
 } // namespace
 
@@ -141,4 +143,9 @@ bool StandardOutputIsTerminal() {
     DWORD mode;
     HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(1));
     return GetFileType(out) == FILE_TYPE_CHAR && GetConsoleMode(out, &mode);
+}
+
+void WriteInBinary(FILE* stream) {
+    std::fflush(stream);
+    if (const int fd = _fileno(stream); fd >= 0) _setmode(fd, _O_BINARY);
 }

@@ -1,9 +1,12 @@
 // The built lumidex on what only Windows has: lines that end in CR LF on a pipe (and only
-// there), names and folders beyond ASCII, drive letters, and names that Windows would rewrite.
+// there), names and folders beyond ASCII, drive letters, names that Windows would rewrite, and
+// the separators of each form of operand.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "program_texts.h"
 #include "run_built_lumidex.h"
@@ -123,6 +126,59 @@ TEST(LumidexOnWindows, NamesOpenedAsWritten) {
     }
     std::error_code ignored;
     fs::remove_all(LongPath(folder.path), ignored);
+}
+
+std::string JsonText(std::string text) {
+    for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
+        text.insert(at, 1, '\\');
+    return text;
+}
+
+// A path joins a found name with the separator the operand itself uses (its last one; "\" where
+// it has none), in the records' paths, the recursive walk's and the listing's "Error Accessing"
+// line, so that a path can be pasted back as it came. b.ps is held open without sharing, so
+// that it cannot be scanned.
+TEST(LumidexOnWindows, PathsKeepTheOperandsSeparator) {
+    TempFolder folder("separator");
+    fs::create_directories(folder.path / "sub" / "jobs");
+    const fs::path jobs = folder.path / "sub" / "jobs";
+    std::ofstream(jobs / "a.ps") << letter;
+    std::ofstream(jobs / "b.ps") << letter;
+    HANDLE held = CreateFileW((jobs / "b.ps").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string root = folder.path.string(); // C:\...
+    std::string root_slashed = root;
+    std::replace(root_slashed.begin(), root_slashed.end(), '\\', '/');
+    const std::string drive = root.substr(0, 2);
+    struct Case {
+        std::string operand;
+        std::string joined; // how the paths of a.ps and b.ps begin
+        bool listed;        // jobs itself is listed, not only reached by the recursive walk
+    };
+    const std::vector<Case> cases = {
+        {"sub\\jobs", "sub\\jobs\\", true},
+        {"sub/jobs", "sub/jobs/", true},
+        {root + "\\sub\\jobs", root + "\\sub\\jobs\\", true},
+        {root_slashed + "/sub/jobs", root_slashed + "/sub/jobs/", true},
+        {root + "/sub\\jobs", root + "/sub\\jobs\\", true},
+        {root + "\\sub/jobs", root + "\\sub/jobs/", true},
+        {drive + "sub/jobs", drive + "sub/jobs/", true},
+        {drive + "sub", drive + "sub\\jobs\\", false},
+        {root_slashed + "/sub", root_slashed + "/sub/jobs/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operand);
+        RunResult json = RunBuiltLumidex({"--json", "--recursive", c.operand}, folder.path);
+        EXPECT_NE(json.out.find("\"path\":\"" + JsonText(c.joined + "a.ps") + "\""),
+                  std::string::npos)
+            << json.out;
+        if (!c.listed) continue;
+        RunResult listing = RunBuiltLumidex({c.operand}, folder.path);
+        EXPECT_NE(listing.out.find("Error Accessing \"" + c.joined + "b.ps\"\n"), std::string::npos)
+            << listing.out;
+    }
+    CloseHandle(held);
 }
 
 } // namespace

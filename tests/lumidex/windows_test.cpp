@@ -12,6 +12,7 @@
 
 #include "program_texts.h"
 #include "run_built_lumidex.h"
+#include "support/child_process.h"
 #include "support/long_path.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
@@ -183,62 +184,38 @@ TEST(LumidexOnWindows, PathsKeepTheOperandsSeparator) {
     CloseHandle(held);
 }
 
-// The threads of a lumidex run with LUMIDEX_THREADS set to THREADS (unset where null), counted
-// while it waits to write into a full pipe that is read only afterwards: its output, the
-// records of 100 files 10 times over, is far more than its buffer and the pipe's hold, so its
-// crew of scanning threads, started with the first folder, is there while it waits.
-int ThreadsOfBlockedRun(const wchar_t* threads, const fs::path& folder) {
-    std::wstring line = L"lumidex --json";
-    for (int i = 0; i < 10; ++i)
-        line += L" jobs";
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherit, 4096)) return -1;
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = write_end;
-    start.hStdError = write_end;
-    start.hStdInput = INVALID_HANDLE_VALUE;
-    SetEnvironmentVariableW(L"LUMIDEX_THREADS", threads);
-    PROCESS_INFORMATION child{};
-    const std::wstring program = fs::path(LUMIDEX_EXE).wstring();
-    const bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, folder.c_str(), &start, &child);
-    SetEnvironmentVariableW(L"LUMIDEX_THREADS", nullptr);
-    CloseHandle(write_end);
-    if (!started) {
-        CloseHandle(read_end);
-        return -1;
-    }
-    // The first bytes come through once the program's buffer is full, well after the crew began.
-    DWORD waiting = 0;
-    for (int tries = 0; tries < 2000 && waiting == 0; ++tries)
-        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0)
-            Sleep(5);
-    int count = -1;
-    if (waiting > 0 && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT) {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-        THREADENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        count = 0;
-        for (BOOL more = Thread32First(snapshot, &entry); more;
-             more = Thread32Next(snapshot, &entry))
-            if (entry.th32OwnerProcessID == child.dwProcessId) ++count;
-        CloseHandle(snapshot);
-        if (WaitForSingleObject(child.hProcess, 0) != WAIT_TIMEOUT) count = -1; // not waiting
-    }
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    }
-    WaitForSingleObject(child.hProcess, INFINITE);
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-    CloseHandle(read_end);
+// How many threads the process has now.
+int ThreadsOf(unsigned long process_id) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == process_id) ++count;
+    CloseHandle(snapshot);
     return count;
+}
+
+// The threads of a lumidex run with LUMIDEX_THREADS set to THREADS, counted while it waits to
+// write into a full pipe that is read only afterwards: its output, the records of 50 files 10
+// times over, is far more than its buffer and the pipe hold, so its crew of scanning threads,
+// started with the first folder, is there while it waits. -1 where it did not wait.
+int ThreadsOfBlockedRun(const wchar_t* threads, const fs::path& folder) {
+    TempFolder capture("threads");
+    ChildCommand command;
+    command.program = LUMIDEX_EXE;
+    command.words = {LUMIDEX_EXE, "--json"};
+    command.words.insert(command.words.end(), 10, "jobs");
+    command.folder = folder.string();
+    command.out_path = capture.PathOf("out");
+    command.err_path = capture.PathOf("err");
+    command.out_through_pipe = true;
+    int count = -1;
+    command.on_first_output = [&count](unsigned long id) { count = ThreadsOf(id); };
+    SetEnvironmentVariableW(L"LUMIDEX_THREADS", threads);
+    RunChild(command);
+    SetEnvironmentVariableW(L"LUMIDEX_THREADS", nullptr);
+    return command.ran_through_call ? count : -1;
 }
 
 // LUMIDEX_THREADS sets how many threads scan, as on POSIX: none beside the program's own for 1,
@@ -246,7 +223,7 @@ int ThreadsOfBlockedRun(const wchar_t* threads, const fs::path& folder) {
 TEST(LumidexOnWindows, ScansOnTheThreadsAskedFor) {
     TempFolder folder("threads");
     fs::create_directory(folder.path / "jobs");
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 50; ++i)
         std::ofstream(folder.path / "jobs" / ("job" + std::to_string(1000 + i) + ".ps")) << letter;
     const int alone = ThreadsOfBlockedRun(L"1", folder.path);
     ASSERT_GT(alone, 0);

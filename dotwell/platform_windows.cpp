@@ -179,8 +179,10 @@ int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place) 
 }
 
 int free_bytes_in(const FilePlace& place, uint64_t& bytes) {
-    const std::wstring folder =
+    // The folder with a closing separator, as the call wants a network folder.
+    std::wstring folder =
         wide_path::SystemPath(place.folder_path.empty() ? "." : place.folder_path);
+    if (!folder.ends_with(L'\\')) folder += L'\\';
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
         return wide_path::LastErrno();

@@ -1,8 +1,9 @@
-// The platform layer on Windows: files opened by their UTF-16 names and shared with deleters (the
-// temporary file goes while it is still open), C library descriptors over the system's handles,
-// the file's folder held open so that it cannot be renamed or removed during the rewrite, free
-// space of the volume that holds the file, a rename that never replaces and never crosses
-// volumes, the read-only attribute kept, and a flush to disk before the temporary file goes.
+// The platform layer on Windows: files opened by their exact UTF-16 names and shared with deleters
+// (the temporary file goes while it is still open), the file rewritten under the name it has on
+// disk, C library descriptors over the system's handles, the file's folder held open so that it
+// cannot be renamed or removed during the rewrite, free space of the volume that holds the file,
+// a rename that never replaces and never crosses volumes, the read-only attribute kept, and a
+// flush to disk before the temporary file goes.
 #include "dotwell/platform.h"
 
 #include <cerrno>
@@ -88,6 +89,19 @@ int open_regular_path(const std::wstring& path, OwnedFd& file, FileStamp& stamp)
     return 0;
 }
 
+// The name a file has on disk, for the name it was opened by: its long name, in its own letter
+// case, where the system also found it by an 8.3 alias ("BROC~AEN.PS") or in another case
+// ("brochure.ps"); the name as given where the folder does not say (a name with wildcards).
+std::string name_on_disk(const std::string& folder_path, const std::string& name) {
+    if (name.find_first_of("*?") != std::string::npos) return name;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileExW(wide_path::SystemPath(folder_path + name).c_str(),
+                                   FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return name;
+    FindClose(find);
+    return wide_path::Narrow(entry.cFileName);
+}
+
 } // namespace
 
 void prepare_process() {}
@@ -147,7 +161,7 @@ int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place) 
     const std::string path = name;
     FilePlace found;
     found.folder_path = folder_part(path);
-    found.name = path.substr(found.folder_path.size());
+    found.name = name_on_disk(found.folder_path, path.substr(found.folder_path.size()));
     // The folder is held open without sharing its deletion, so it stays where it is.
     const std::string folder = found.folder_path.empty() ? "." : found.folder_path;
     HANDLE handle = CreateFileW(wide_path::SystemPath(folder).c_str(), FILE_READ_ATTRIBUTES,
@@ -165,8 +179,10 @@ int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place) 
 }
 
 int free_bytes_in(const FilePlace& place, uint64_t& bytes) {
-    const std::wstring folder =
+    // The folder with a closing separator, as the call wants a network folder.
+    std::wstring folder =
         wide_path::SystemPath(place.folder_path.empty() ? "." : place.folder_path);
+    if (!folder.ends_with(L'\\')) folder += L'\\';
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
         return wide_path::LastErrno();

@@ -89,7 +89,7 @@ std::string FolderSearch(const std::string& operand, char separator) {
 }
 
 void NoteFontFolder(CheckState* state, const std::string& operand) {
-    std::string search = FolderSearch(operand, state->fs->separator);
+    std::string search = FolderSearch(operand, JoinSeparator(operand, *state->fs));
     if (std::find(state->fontFolders.begin(), state->fontFolders.end(), search) ==
         state->fontFolders.end())
         state->fontFolders.push_back(std::move(search));

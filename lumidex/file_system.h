@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ struct FileSystem {
     FindFoldersFn find_folders = nullptr;
     FileLengthFn file_length = nullptr;
     int scan_workers = 1; // how many threads a listing may scan files on
+    // Whether a path is joined with the last separator it already has, either kind, and with
+    // the separator above only where it has none: Windows, where both separate, so that a path
+    // can be pasted back as it came.
+    bool keeps_path_separator = false;
 };
 
 // For the find_first implementations, which fill a record with these.
@@ -56,3 +61,7 @@ bool StartSearch(SearchRecord* record);
 const FileSystem& SystemFileSystem();
 // Whether the process's standard output is a terminal.
 bool StandardOutputIsTerminal();
+// From here on the stream's bytes go out as written, whatever kind of stream it is: the CSV's
+// records end in CR LF themselves, and a Windows text stream would add a CR to each. Nothing to
+// do on POSIX.
+void WriteInBinary(FILE* stream);

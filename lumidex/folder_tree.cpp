@@ -24,7 +24,7 @@ std::vector<std::string> SubfolderOperands(const std::string& operand, const Fil
     SortSearchMatches(&search);
     for (bool found = StartSearch(&search); found; found = FindNext(&search))
         operands.push_back(plan.prefix + search.found +
-                           (namesFolder ? std::string() : fs.separator + mask));
+                           (namesFolder ? std::string() : JoinSeparator(plan.prefix, fs) + mask));
     return operands;
 }
 

@@ -142,3 +142,5 @@ const FileSystem& SystemFileSystem() {
 bool StandardOutputIsTerminal() {
     return isatty(STDOUT_FILENO) == 1;
 }
+
+void WriteInBinary(FILE*) {}

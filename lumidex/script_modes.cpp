@@ -48,6 +48,7 @@ int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, F
                      records ? "lumidex: " : "", reason.c_str());
         return 1;
     }
+    if (options.format == ScriptFormat::Csv) WriteInBinary(out); // its rows end in CR LF
     const ScriptRun run = {
         &fs, settings, out, err, terminal, options.recursive, options.format, options.spreadsheet};
     return records ? WriteRecords(run, operands) : ListRecursively(run, operands);

@@ -4,20 +4,26 @@
 #include "lumidex/paths.h"
 #include "lumidex/search_record.h"
 
+char JoinSeparator(std::string_view path, const FileSystem& fs) {
+    const size_t last = fs.keeps_path_separator ? path.find_last_of("\\/") : std::string_view::npos;
+    return last == std::string_view::npos ? fs.separator : path[last];
+}
+
 SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
+    const char separator = JoinSeparator(path, fs);
     std::string pattern(path);
     PathParts parts = SplitPath(pattern);
     const std::string all_files = "*.*";
 
     // A directory named in full: search inside it.
     if (!(parts.flags & PATH_WILDCARDS) && fs.status(&fs, pattern) == PathStatus::Directory) {
-        pattern += fs.separator + all_files;
+        pattern += separator + all_files;
         parts = SplitPath(pattern);
     }
     // A bare drive lists the root of that drive.
     if ((parts.flags & PATH_DRIVE) &&
         !(parts.flags & (PATH_EXTENSION | PATH_FILENAME | PATH_DIRECTORY))) {
-        pattern += fs.separator + all_files;
+        pattern += separator + all_files;
         parts = SplitPath(pattern);
     }
     // A directory without a name, such as one with a closing separator.
@@ -26,7 +32,7 @@ SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
         pattern += all_files;
         parts = SplitPath(pattern);
     }
-    return {pattern, JoinPath(parts.drive, parts.directory, fs.separator)};
+    return {pattern, JoinPath(parts.drive, parts.directory, separator)};
 }
 
 PathList WalkPaths(std::string_view pattern, const FileSystem& fs, std::string* failure) {

@@ -17,6 +17,10 @@ struct SearchPlan {
 
 SearchPlan PlanSearch(std::string_view path, const FileSystem& fs);
 
+// The separator that joins a name to path: the file system's own, or, where it keeps a path's
+// separator, the last one path has (the file system's where it has none).
+char JoinSeparator(std::string_view path, const FileSystem& fs);
+
 // Called once per found file with its full path; non-zero ends the walk with that result.
 using WalkCallback = int16_t (*)(const std::string& path, void* context);
 

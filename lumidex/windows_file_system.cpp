@@ -2,10 +2,12 @@
 // UTF-16 long names, matches each with the program's own DOS wildcards (so 8.3 aliases never
 // match), drops hidden, system and folder entries as the mask 0 did, and returns the matches in
 // byte order of their UTF-8 names, so a folder lists as on POSIX. Device names (NUL, CON, COM1)
-// are devices in every folder and never opened; a bare drive and a path ending in a separator
-// are no status, as on DOS. Paths of any length take the long-path prefix.
+// are devices in every folder: an operand so named is one, and a folder's file so named is left
+// out of its search like any other device. A bare drive and a path ending in a separator are no
+// status, as on DOS. Every path goes to the system in its exact long-path form.
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -78,7 +80,8 @@ bool WindowsFindFirst(const FileSystem*, const std::string& pattern, SearchRecor
     PathParts parts = SplitPath(pattern);
     const std::string mask = parts.name + parts.extension;
     const auto matching_file = [&mask](const WIN32_FIND_DATAW& entry, const std::string& name) {
-        return (entry.dwFileAttributes & notNormal) == 0 && MatchesWildcard(mask, name);
+        return (entry.dwFileAttributes & notNormal) == 0 &&
+               !wide_path::IsDeviceName(entry.cFileName) && MatchesWildcard(mask, name);
     };
     if (!CollectFolder(parts.drive + parts.directory, record, matching_file)) return false;
     SortSearchMatches(record);
@@ -126,8 +129,9 @@ bool WindowsCurrentDirectory(const FileSystem*, std::string* path, std::string* 
 }
 
 const FileSystem windowsFileSystem = {
-    '\\',    WindowsStatus,      WindowsFindFirst, WindowsCurrentDirectory,
-    nullptr, WindowsFindFolders, WindowsFileLength};
+    '\\',    WindowsStatus,      WindowsFindFirst,  WindowsCurrentDirectory,
+    nullptr, WindowsFindFolders, WindowsFileLength, 1,
+    true};
 
 } // namespace
 
@@ -139,4 +143,9 @@ bool StandardOutputIsTerminal() {
     DWORD mode;
     HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(1));
     return GetFileType(out) == FILE_TYPE_CHAR && GetConsoleMode(out, &mode);
+}
+
+void WriteInBinary(FILE* stream) {
+    std::fflush(stream);
+    if (const int fd = _fileno(stream); fd >= 0) _setmode(fd, _O_BINARY);
 }

@@ -2,6 +2,7 @@
 // with writers and deleters as on POSIX, checked to be disk files before a byte is read (a
 // device, pipe or folder is refused, never waited on), and read at named offsets.
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -57,6 +58,9 @@ int system_open_regular(const char* path, int64_t* length) {
 }
 
 int system_standard_input() {
+    // Standard output and error are buffered on every stream: what they hold shows before a
+    // read may wait for input.
+    std::fflush(nullptr);
     _setmode(0, _O_BINARY);
     return 0;
 }

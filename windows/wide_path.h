@@ -3,6 +3,7 @@
 // would pass the old limit, DOS device names, and Win32 errors as the C library's errno values.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -55,20 +56,75 @@ inline bool IsDeviceName(std::wstring_view path) {
            upper[3] >= L'1' && upper[3] <= L'9';
 }
 
-// The path to hand to the system: as given while its absolute form is short, otherwise that
-// absolute, normalised form behind the "\\?\" prefix, which lifts the limit of 260 characters.
-// (A short path keeps the system's own reading: trailing dots and blanks, device names.)
+// What the system gives as the absolute form of a start (".", "X:", "\\"): a folder without
+// the long-path prefix; empty when it cannot.
+inline std::wstring FullPathOf(const wchar_t* start) {
+    const DWORD needed = GetFullPathNameW(start, 0, nullptr, nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD length = needed == 0 ? 0 : GetFullPathNameW(start, needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    if (full.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + full.substr(8);
+    if (full.starts_with(L"\\\\?\\")) return full.substr(4);
+    return full;
+}
+
+// How much of an absolute path is its root: "C:\" or "\\server\share\".
+inline size_t RootLength(std::wstring_view full) {
+    if (!full.starts_with(L"\\\\")) return full.size() < 3 ? full.size() : 3;
+    const size_t server_end = full.find(L'\\', 2);
+    const size_t share_end =
+        server_end == std::wstring_view::npos ? server_end : full.find(L'\\', server_end + 1);
+    return share_end == std::wstring_view::npos ? full.size() : share_end + 1;
+}
+
+// Adds the names of a relative path to an absolute one that ends in a separator, as the system
+// would: "." stays, ".." goes back one name but never above the root; every other name is kept
+// exactly, trailing dots and blanks included.
+inline void AppendNames(std::wstring& path, size_t root, std::wstring_view relative) {
+    while (!relative.empty()) {
+        const size_t end = relative.find(L'\\');
+        const std::wstring_view name = relative.substr(0, end);
+        relative = end == std::wstring_view::npos ? std::wstring_view() : relative.substr(end + 1);
+        if (name.empty() || name == L".") continue;
+        if (name != L"..") {
+            path.append(name);
+            path += L'\\';
+        } else if (path.size() > root) {
+            path.pop_back();
+            path.resize(std::max(root, path.find_last_of(L'\\') + 1));
+        }
+    }
+}
+
+// The path to hand to the system: its absolute form behind the "\\?\" prefix, so that the
+// system opens exactly the name written ("a.ps." is never "a.ps", "CON.ps" in a folder is no
+// device) and no length limit applies. The absolute form is made here, not by GetFullPathNameW,
+// which drops trailing dots and blanks and turns device names into devices. A path that ends in
+// a separator keeps one.
 inline std::wstring SystemPath(std::string_view path) {
     std::wstring wide = Widen(path);
     if (wide.empty() || wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    constexpr DWORD short_enough = MAX_PATH - 12; // the limit of a folder's own path
-    if (needed == 0 || needed < short_enough) return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return wide;
-    full.resize(length);
-    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    const bool drive = wide.size() >= 2 && wide[1] == L':';
+    std::wstring full;
+    size_t rest = 0; // where the names relative to full begin
+    if (wide.starts_with(L"\\\\") || (drive && wide.size() >= 3 && wide[2] == L'\\')) {
+        rest = RootLength(wide); // the path's own root
+        full = wide.substr(0, rest);
+    } else if (drive) {
+        const wchar_t start[] = {wide[0], L':', L'\0'}; // the drive's current folder
+        full = FullPathOf(start);
+        rest = 2;
+    } else {
+        full = FullPathOf(wide.starts_with(L'\\') ? L"\\" : L"."); // the current root or folder
+    }
+    if (full.empty()) return wide;
+    if (!full.ends_with(L'\\')) full += L'\\';
+    const size_t root = RootLength(full);
+    AppendNames(full, root, std::wstring_view(wide).substr(rest));
+    if (!wide.ends_with(L'\\') && full.size() > root) full.pop_back();
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }

@@ -1,8 +1,10 @@
 // The built dotwell on what only Windows has: names beyond ASCII, which come to it as UTF-16,
-// and paths past the 260 characters of the old limit.
+// paths past the 260 characters of the old limit, and names that Windows would rewrite.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "dotwell/dotwell.h"
 #include "support/long_path.h"
@@ -47,6 +49,49 @@ TEST(DotwellOnWindows, PathsBeyondTheOldLimit) {
     EXPECT_FALSE(fs::exists(LongPath(deep / "$DOTWELL.$$$")));
     std::error_code ignored;
     fs::remove_all(LongPath(dir.path), ignored);
+}
+
+// The 8.3 alias the system gives a long name; empty where the volume makes none.
+std::string ShortAlias(const fs::path& file) {
+    wchar_t alias[MAX_PATH];
+    const DWORD length = GetShortPathNameW(file.c_str(), alias, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return fs::path(alias).filename().string();
+}
+
+// The file rewritten keeps the name it has on disk, whatever name -f found it by: its long name
+// for its 8.3 alias, its own letter case for a name in another case; and a name with a trailing
+// dot or blank is that file, not the one without.
+TEST(DotwellOnWindows, RewritesTheNameOnDisk) {
+    struct Case {
+        std::string on_disk;
+        std::string option; // "~" for the file's 8.3 alias
+        std::string beside; // another file, which stays as it is
+    };
+    const std::vector<Case> cases = {
+        {"Brochure Final Version.ps", "~", "brochure.ps"},
+        {"Brochure.PS", "brochure.ps", "Brochure Final Version.ps"},
+        {"a.ps.", "a.ps.", "a.ps"},
+        {"b.ps ", "b.ps ", "b.ps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.on_disk);
+        TempFolder dir{"dotwell"};
+        WriteLongFile(dir.path / c.on_disk, input);
+        WriteLongFile(dir.path / c.beside, "beside\n");
+        const std::string option = c.option == "~" ? ShortAlias(dir.path / c.on_disk) : c.option;
+        if (option.empty()) continue; // no 8.3 aliases on this volume
+        auto r = dotwell_test::run_dotwell(dir.path, {"-f", option, "-s"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadWholeFile(LongPath(dir.path / c.on_disk)),
+                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, true));
+        std::vector<std::string> names = {c.on_disk, c.beside};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), names);
+        EXPECT_EQ(ReadWholeFile(LongPath(dir.path / c.beside)), "beside\n");
+        std::error_code ignored;
+        fs::remove_all(LongPath(dir.path), ignored);
+    }
 }
 
 } // namespace

@@ -43,9 +43,22 @@ HANDLE Inheritable(const std::string& path, bool write) {
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Waits, within the child's time, for its first output in the pipe, then makes the command's
+// call while the child runs; whether it still ran after the call.
+bool CallOnFirstOutput(const ChildCommand& command, HANDLE pipe, HANDLE process, DWORD process_id) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(command.seconds) * 1000;
+    DWORD waiting = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0 &&
+           WaitForSingleObject(process, 5) == WAIT_TIMEOUT && GetTickCount64() < end) {
+    }
+    if (waiting == 0 || WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return false;
+    command.on_first_output(process_id);
+    return WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+}
+
 } // namespace
 
-int RunChild(const ChildCommand& command) {
+int RunChild(ChildCommand& command) {
     std::wstring line;
     for (const std::string& word : command.words) {
         if (!line.empty()) line += L' ';
@@ -77,6 +90,9 @@ int RunChild(const ChildCommand& command) {
                        folder.empty() ? nullptr : folder.c_str(), &start, &child);
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    command.ran_through_call =
+        started && command.out_through_pipe && command.on_first_output &&
+        CallOnFirstOutput(command, pipe_read, child.hProcess, child.dwProcessId);
     std::thread drain;
     if (command.out_through_pipe && pipe_read != INVALID_HANDLE_VALUE) {
         drain = std::thread([&] {

@@ -13,6 +13,7 @@
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_options.h"
 #include "lumidex/script_runs.h"
+#include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 #include "stream/handle.h"
 
@@ -22,6 +23,7 @@ struct CheckState {
     const FileSystem* fs = nullptr;
     JobSettings settings;
     FILE* err = nullptr;
+    bool errTerminal = false; // names in messages on err show their controls as "?"
     ScanCrew* crew = nullptr;
     std::vector<FileCheck> files;
     std::unordered_set<std::string> checked; // paths
@@ -80,7 +82,7 @@ void CheckFolder(const std::string& operand, void* context) {
     FolderTurn turn = {state, &checks};
     ScanInOrder(paths, state->settings, state->crew, {CheckScanned, &render, KeepScanned, &turn});
     if (!failure.empty()) {
-        std::fprintf(state->err, "lumidex: Cannot read the directory %s\n", failure.c_str());
+        SayUnreadFolder(state->err, failure, state->errTerminal);
         state->unread = true;
     }
 }
@@ -116,14 +118,14 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
         NoteFontFolder(state, operand);
         return;
     case OperandKind::Device:
-        SayNotAFile(state->err, operand);
+        SayNotAFile(state->err, operand, state->errTerminal);
         state->unread = true;
         return;
     case OperandKind::Search:
         if (SplitPath(operand).flags & PATH_WILDCARDS) NoteFontFolder(state, operand);
         VisitFolderTree(operand, recursive, *state->fs, CheckFolder, state);
         if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
-            SayNoMatch(state->err, operand);
+            SayNoMatch(state->err, operand, state->errTerminal);
             state->unread = true;
         }
         return;
@@ -149,7 +151,7 @@ void Write(FILE* out, const std::string& text) {
 } // namespace
 
 int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-             bool terminal) {
+             bool terminal, bool errTerminal) {
     const CheckOptions options = ParseCheckOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
@@ -157,7 +159,9 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     if (!options.resident.empty()) {
         std::string text;
         if (!ReadFontList(options.resident, &text)) {
-            std::fprintf(err, "lumidex: %s: cannot read the font list\n", options.resident.c_str());
+            std::string shown;
+            std::fprintf(err, "lumidex: %s: cannot read the font list\n",
+                         Displayed(options.resident.c_str(), errTerminal, shown));
             return 2;
         }
         resident = ParseResidentFonts(text);
@@ -173,6 +177,7 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     state.fs = &fs;
     state.settings = CheckJobSettings();
     state.err = err;
+    state.errTerminal = errTerminal;
     ScanCrew crew(fs.scan_workers);
     state.crew = &crew;
     for (const std::string& operand : operands)

@@ -56,3 +56,5 @@ bool StartSearch(SearchRecord* record);
 const FileSystem& SystemFileSystem();
 // Whether the process's standard output is a terminal.
 bool StandardOutputIsTerminal();
+// Whether its standard error is one.
+bool StandardErrorIsTerminal();

@@ -11,5 +11,6 @@ int wmain(int argc, wchar_t** argv) {
     program_entry::PrepareStandardStreams();
     std::vector<std::string> args = program_entry::Utf8Arguments(argc, argv);
     if (!args.empty()) args.erase(args.begin());
-    return RunLumidex(args, SystemFileSystem(), stdout, stderr, StandardOutputIsTerminal());
+    return RunLumidex(args, SystemFileSystem(), stdout, stderr, StandardOutputIsTerminal(),
+                      StandardErrorIsTerminal());
 }

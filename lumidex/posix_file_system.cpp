@@ -142,3 +142,7 @@ const FileSystem& SystemFileSystem() {
 bool StandardOutputIsTerminal() {
     return isatty(STDOUT_FILENO) == 1;
 }
+
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}

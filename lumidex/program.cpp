@@ -57,13 +57,13 @@ int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE
 }
 
 int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-               bool terminal) {
+               bool terminal, bool errTerminal) {
     if (!args.empty() && args[0] == "--version") {
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
     }
     if (!args.empty() && StartsScriptModes(args[0]))
-        return RunScriptModes(args, fs, out, err, terminal);
+        return RunScriptModes(args, fs, out, err, terminal, errTerminal);
     PrintBanner(out);
     if (!args.empty() && args[0].starts_with('?')) {
         PrintUsage(out);

@@ -85,13 +85,13 @@ int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operan
         case OperandKind::Device:
             PrintHeader(run, operand);
             EndBlock(&state);
-            SayNotAFile(run.err, operand);
+            SayNotAFile(run.err, operand, run.errTerminal);
             state.failed = true;
             break;
         case OperandKind::Search:
             VisitFolderTree(operand, run.recursive, *run.fs, ListFolder, &state);
             if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {
-                SayNoMatch(run.err, operand);
+                SayNoMatch(run.err, operand, run.errTerminal);
                 state.failed = true;
             }
             break;

@@ -172,24 +172,51 @@ TEST(HostileFolders, UnreadableFolderSaysWhy) {
     }
 }
 
-// Runs lumidex with its standard output on a terminal (a pseudo-terminal without output
-// processing) and returns what it printed there.
-std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& folder) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
-    const std::string slave_name = ptsname(master);
+// A pseudo-terminal without output processing, so the bytes read from it are those written.
+struct Terminal {
+    int master = -1;
+    std::string slave_name;
+};
+
+bool OpenTerminal(Terminal* terminal) {
+    terminal->master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal->master < 0 || grantpt(terminal->master) != 0 || unlockpt(terminal->master) != 0)
+        return false;
+    terminal->slave_name = ptsname(terminal->master);
+    return true;
+}
+
+// In the child: the terminal's slave, made raw, as the descriptor.
+bool AttachTerminal(const Terminal& terminal, int descriptor) {
+    int slave = open(terminal.slave_name.c_str(), O_RDWR | O_NOCTTY);
+    struct termios raw;
+    if (slave < 0 || tcgetattr(slave, &raw) != 0) return false;
+    cfmakeraw(&raw);
+    return tcsetattr(slave, TCSANOW, &raw) == 0 && dup2(slave, descriptor) >= 0;
+}
+
+std::string TakeWritten(Terminal* terminal) {
+    std::string text;
+    char buffer[4096];
+    fcntl(terminal->master, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = read(terminal->master, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(terminal->master);
+    return text;
+}
+
+// Runs lumidex with its standard output and its standard error each on a terminal of its own,
+// and returns what it printed on them.
+RunResult RunOnTerminals(const std::vector<std::string>& args, const fs::path& folder) {
+    Terminal out, err;
+    if (!OpenTerminal(&out) || !OpenTerminal(&err)) return {"no terminal", "no terminal", -1};
     std::vector<char*> argv = {const_cast<char*>(LUMIDEX_EXE)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-        struct termios raw;
-        if (slave < 0 || tcgetattr(slave, &raw) != 0) _exit(126);
-        cfmakeraw(&raw);
-        if (tcsetattr(slave, TCSANOW, &raw) != 0 || dup2(slave, 1) < 0 ||
-            chdir(folder.c_str()) != 0)
+        if (!AttachTerminal(out, 1) || !AttachTerminal(err, 2) || chdir(folder.c_str()) != 0)
             _exit(126);
         alarm(10);
         execv(LUMIDEX_EXE, argv.data());
@@ -197,13 +224,29 @@ std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& 
     }
     int status = 0;
     waitpid(child, &status, 0);
-    std::string out;
-    char buffer[4096];
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(got));
-    close(master);
-    return out;
+    RunResult result;
+    result.out = TakeWritten(&out);
+    result.err = TakeWritten(&err);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& folder) {
+    return RunOnTerminals(args, folder).out;
+}
+
+// Whether text holds a control a terminal would act on, line ends aside: a byte 0x00-0x1F or
+// 0x7F, a byte 0x80-0x9F outside a UTF-8 character, a character U+0080-U+009F.
+bool HoldsControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return true;
+        const bool continues = i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80;
+        if (c >= 0x80 && c <= 0x9F && !continues) return true;
+    }
+    return false;
 }
 
 // Control bytes of a name or a title show as "?" on a terminal, and pass unchanged to a pipe.
@@ -224,6 +267,67 @@ TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
         DocumentLine("a\x1b[2Jb.ps", title) + DocumentLine("new\nline.ps", "Plain");
     EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, folder.path).out,
               Listing(folder.path.string(), raw_lines, 2));
+}
+
+// The 8-bit controls, raw or as UTF-8 characters, show as "?" on a terminal in every mode and
+// on both streams, where UTF-8 text and other bytes pass; through a pipe the listing and the
+// report keep every byte.
+TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) {
+    TempFolder folder("eight-bit");
+    // A CSI (0x9B) and an OSC (0x9D ... 0x9C), raw and as U+009B, beside real UTF-8 and Latin-1.
+    const std::string title = "T\x9b"
+                              "2J \x9d"
+                              "0;x\x9c \xc2\x9b"
+                              "5m caf\xc3\xa9 \xe2\x80\x99 \xe9";
+    const std::string name = "n\x9b"
+                             "1m\xc2\x9dx.ps";
+    folder.Write(name, "%!PS-Adobe-3.0\n%%Title: " + title +
+                           "\n%%DocumentNeededResources: font Evil\x9b"
+                           "2JFont\n"
+                           "%%EndComments\nshowpage\n%%EOF\n");
+    const std::string shownTitle = "T?2J ?0;x? ?5m caf\xc3\xa9 \xe2\x80\x99 \xe9";
+    const std::string shownName = "n?1m?x.ps";
+
+    const std::string listing = RunOnTerminal({"."}, folder.path);
+    EXPECT_NE(listing.find(shownName), std::string::npos) << listing;
+    EXPECT_NE(listing.find(shownTitle), std::string::npos) << listing;
+    const std::string report = RunOnTerminal({name}, folder.path);
+    EXPECT_NE(report.find("FileName    : " + shownName + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Title       : " + shownTitle + "\n"), std::string::npos) << report;
+    const struct {
+        std::vector<std::string> args;
+        std::string shown; // a piece of what the terminal shows
+    } modes[] = {
+        {{"--recursive", "."}, shownTitle},
+        {{"--json", "."}, "\\u009b"},
+        {{"--csv", "."},
+         "T\xe2\x80\xba"
+         "2J ?0;x\xc5\x93 ?5m"}, // 0x9B and 0x9C as Windows-1252
+        {{"--check", "."}, "font Evil?2JFont is needed"},
+        {{"--check", "--json", "."},
+         "n\xe2\x80\xba"
+         "1m\\u009dx.ps"},
+    };
+    for (const auto& mode : modes) {
+        const RunResult run = RunOnTerminals(mode.args, folder.path);
+        SCOPED_TRACE(mode.args[0]);
+        EXPECT_FALSE(HoldsControl(run.out)) << run.out;
+        EXPECT_NE(run.out.find(mode.shown), std::string::npos) << run.out;
+    }
+    // The messages on standard error name the operand masked.
+    for (const std::string mode : {"--json", "--csv", "--recursive", "--check"}) {
+        const RunResult run = RunOnTerminals({mode, "gone\x1b[2J\x9b"
+                                                    "1m"},
+                                             folder.path);
+        EXPECT_EQ(run.err, "lumidex: gone?[2J?1m: no such file or folder\n") << mode;
+    }
+
+    // Through a pipe the listing and the report are the bytes of the name and the title.
+    RunResult piped = RunProgram(LUMIDEX_EXE, {"."}, folder.path);
+    EXPECT_NE(piped.out.find(name), std::string::npos);
+    EXPECT_NE(piped.out.find(title), std::string::npos);
+    piped = RunProgram(LUMIDEX_EXE, {name}, folder.path);
+    EXPECT_NE(piped.out.find("Title       : " + title + "\n"), std::string::npos) << piped.out;
 }
 #else
 // Device names, as the argument or as a name in the folder's pattern, are never opened; "nul.ps"
@@ -284,6 +388,10 @@ TEST(HostileFolders, UnreadableFolderSaysWhy) {
 }
 
 TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
+    SKIP_ON_WINDOWS("a pseudo-terminal");
+}
+
+TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) {
     SKIP_ON_WINDOWS("a pseudo-terminal");
 }
 #endif

@@ -49,11 +49,18 @@ int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void
 }
 
 // The walk goes on after a file that could not be scanned.
-int16_t DeliverRecord(size_t, const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+// A file whose record memory could not hold even as a failure is said on the error stream.
+int16_t DeliverRecord(size_t, const std::string& path, HeldScan* scan, int16_t rendered,
+                      void* context) {
     auto* state = static_cast<RecordsState*>(context);
     ++state->found;
     if (rendered != 0) state->failed = true;
     Write(state->run->out, scan->out);
+    if (scan->out.empty()) {
+        std::string shown;
+        std::fprintf(state->run->err, "lumidex: %s: %s",
+                     Displayed(path.c_str(), state->run->errTerminal, shown), scan->err.c_str());
+    }
     return 0;
 }
 

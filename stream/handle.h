@@ -28,6 +28,10 @@ void handle_rewind(Handle* handle);          // to offset 0, clearing end of fil
 int64_t handle_length(const Handle* handle); // of the regular file behind it, else -1
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
 bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
+// Frees the buffer a thread keeps from its last closed handle for its next one. A thread that
+// opened handles calls it before it ends (the main thread need not): the buffer has no
+// destructor of its own, since registering one takes memory that may not be there.
+void handle_free_thread_buffer();
 
 // While one is alive on a thread, a file opened on that thread is opened relative to its folder,
 // whose descriptor is kept from one file to the next: the files of one folder then cost a lookup

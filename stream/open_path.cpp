@@ -93,15 +93,21 @@ int folderOf(FolderCache* cache, const char* path, std::size_t nameAt) {
 } // namespace
 
 int open_path(const char* path, int flags) {
-    if (folderCache != nullptr) {
-        const char* slash = std::strrchr(path, '/');
-        if (slash != nullptr && slash[1] != '\0') {
-            const auto nameAt = static_cast<std::size_t>(slash - path + 1);
-            const int folder = folderOf(folderCache, path, nameAt);
-            if (folder >= 0) return openat(folder, slash + 1, flags | O_CLOEXEC);
+    try {
+        if (folderCache != nullptr) {
+            const char* slash = std::strrchr(path, '/');
+            if (slash != nullptr && slash[1] != '\0') {
+                const auto nameAt = static_cast<std::size_t>(slash - path + 1);
+                const int folder = folderOf(folderCache, path, nameAt);
+                if (folder >= 0) return openat(folder, slash + 1, flags | O_CLOEXEC);
+            }
         }
+        return openWhole(path, flags);
+    } catch (const std::bad_alloc&) { // the pieces of a path, or the kept folder's name
+        if (folderCache != nullptr) folderCache->forget();
+        errno = ENOMEM;
+        return -1;
     }
-    return openWhole(path, flags);
 }
 
 HandleFolderScope::HandleFolderScope() : owner_(folderCache == nullptr) {

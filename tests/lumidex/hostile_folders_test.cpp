@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -21,6 +22,7 @@
 #include "support/long_path.h"
 #include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
 
@@ -205,29 +207,37 @@ std::string TakeWritten(Terminal* terminal) {
     return text;
 }
 
-// Runs lumidex with its standard output and its standard error each on a terminal of its own,
-// and returns what it printed on them.
-RunResult RunOnTerminals(const std::vector<std::string>& args, const fs::path& folder) {
-    Terminal out, err;
-    if (!OpenTerminal(&out) || !OpenTerminal(&err)) return {"no terminal", "no terminal", -1};
+// Runs lumidex in a forked child that prepare (run in the child, false to give up) sets up, with
+// a time limit; returns its status (128 + the signal that ended it).
+template <typename Prepare>
+int RunPreparedLumidex(const std::vector<std::string>& args, Prepare prepare) {
     std::vector<char*> argv = {const_cast<char*>(LUMIDEX_EXE)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        if (!AttachTerminal(out, 1) || !AttachTerminal(err, 2) || chdir(folder.c_str()) != 0)
-            _exit(126);
-        alarm(10);
+        if (!prepare()) _exit(126);
+        alarm(20);
         execv(LUMIDEX_EXE, argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs lumidex with its standard output and its standard error each on a terminal of its own,
+// and returns what it printed on them.
+RunResult RunOnTerminals(const std::vector<std::string>& args, const fs::path& folder) {
+    Terminal out, err;
+    if (!OpenTerminal(&out) || !OpenTerminal(&err)) return {"no terminal", "no terminal", -1};
     RunResult result;
+    result.status = RunPreparedLumidex(args, [&] {
+        return AttachTerminal(out, 1) && AttachTerminal(err, 2) && chdir(folder.c_str()) == 0;
+    });
     result.out = TakeWritten(&out);
     result.err = TakeWritten(&err);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
 
@@ -329,6 +339,60 @@ TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) 
     piped = RunProgram(LUMIDEX_EXE, {name}, folder.path);
     EXPECT_NE(piped.out.find("Title       : " + title + "\n"), std::string::npos) << piped.out;
 }
+
+// Runs lumidex on 8 threads in a child whose address space is limited to kib KiB, its output
+// into files of the folder; returns its status (128 + the signal that killed it).
+int RunWithAddressLimit(const std::vector<std::string>& args, const fs::path& folder, rlim_t kib,
+                        const fs::path& out, const fs::path& err) {
+    return RunPreparedLumidex(args, [&] {
+        const struct rlimit limit = {kib * 1024, kib * 1024};
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        return outFd >= 0 && errFd >= 0 && dup2(outFd, 1) >= 0 && dup2(errFd, 2) >= 0 &&
+               chdir(folder.c_str()) == 0 && setenv("LUMIDEX_THREADS", "8", 1) == 0 &&
+               setrlimit(RLIMIT_AS, &limit) == 0;
+    });
+}
+
+// Memory that runs out, on any thread, takes the job library's path: the file that could not be
+// scanned or printed says MemoryAllocationFailure as the listing's failure lines and records
+// do, and the run ends with its status, never an abort. Every mode, at limits where scans,
+// records and the check's own lists run out.
+TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
+    TempFolder folder("memory");
+    std::string names; // distinct font names, which the records and the check keep
+    for (int i = 0; i < 20000; ++i)
+        names += "%%DocumentNeededResources: font F" + std::to_string(i) + "\n";
+    for (int i = 0; i < 8; ++i)
+        folder.Write("f" + std::to_string(i) + ".ps",
+                     "%!PS-Adobe-3.0\n%%Title: Many fonts\n" + names + "%%EndComments\n");
+    TempFolder output("memory-output");
+    const fs::path out = output.path / "out", err = output.path / "err";
+    const struct {
+        std::vector<std::string> args;
+        int status; // when nothing runs out
+    } modes[] = {{{"."}, 0},
+                 {{"--json", "."}, 0},
+                 {{"--csv", "."}, 0},
+                 {{"--check", "."}, 1},
+                 {{"--recursive", "."}, 0}};
+    int exhausted = 0; // runs in which memory ran out somewhere
+    for (const rlim_t kib : {60000, 100000, 200000}) {
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.args[0] + " at " + std::to_string(kib) + " KiB");
+            const int status = RunWithAddressLimit(mode.args, folder.path, kib, out, err);
+            const std::string said = ReadWholeFile(out) + ReadWholeFile(err);
+            const bool ranOut = said.find("MemoryAllocationFailure") != std::string::npos;
+            exhausted += ranOut ? 1 : 0;
+            EXPECT_LT(status, 128) << said.substr(0, 400); // never killed by SIGABRT or another
+            EXPECT_EQ(said.find("terminate"), std::string::npos);
+            if (!ranOut) {
+                EXPECT_EQ(status, mode.status);
+            }
+        }
+    }
+    EXPECT_GT(exhausted, 0); // the limits are tight enough to matter
+}
 #else
 // Device names, as the argument or as a name in the folder's pattern, are never opened; "nul.ps"
 // is the device too, as Windows has long taken it.
@@ -393,6 +457,10 @@ TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
 
 TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) {
     SKIP_ON_WINDOWS("a pseudo-terminal");
+}
+
+TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
+    SKIP_ON_WINDOWS("an address-space limit of POSIX");
 }
 #endif
 

@@ -141,10 +141,23 @@ bool AwaitRoom(Run* run, size_t index) {
 void Fill(Run* run, size_t index, std::string* path) {
     SetLastFileId(static_cast<uint16_t>(run->firstId + index));
     Slot& slot = run->ring[index % run->ringSize];
-    run->paths->PathAt(index, path);
-    slot.scan = ScanHeld(*path, run->settings);
-    slot.lastId = LastFileId();
-    slot.rendered = Render(index, *path, &slot.scan, run->steps, &slot.lost);
+    bool named = true;
+    try {
+        run->paths->PathAt(index, path);
+    } catch (const std::bad_alloc&) {
+        named = false;
+    }
+    if (named) {
+        slot.scan = ScanHeld(*path, run->settings);
+        slot.lastId = LastFileId();
+        slot.rendered = Render(index, *path, &slot.scan, run->steps, &slot.lost);
+    } else { // not even its name fits: the handing over renders it
+        slot.scan = HeldScan{};
+        SayOutOfMemory(&slot.scan, "Scanning File");
+        slot.lastId = LastFileId();
+        slot.rendered = -1;
+        slot.lost = true;
+    }
     slot.ready.store(1);
     run->slotWaiter.WakeAll();
 }

@@ -1,6 +1,7 @@
 // The built lumidex binary on folders an adversary or an unlucky user could hand it: devices
 // and links to them, a file named like standard input, folders beyond the system's path limit,
 // folders that cannot be read, and control bytes in names and titles on a terminal.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,49 @@ TEST(HostileFolders, FoldersBeyondThePathLimit) {
 
     // std::filesystem cannot remove what it cannot name; rm walks by descriptors.
     EXPECT_EQ(std::system(("rm -rf '" + folder.path.string() + "'/d*").c_str()), 0);
+}
+
+// A chain of 3,000 folders, each with one document titled by its level, its deepest path twice
+// the system's path limit: the recursive walk lists every level (each folder opened from its
+// parent's descriptor, so it takes no longer a level deep down than near the top).
+TEST(HostileFolders, RecursiveWalkThroughThousandsOfLevels) {
+    TempFolder folder("levels");
+    constexpr int levels = 3000;
+    int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        const std::string bytes = Document("Level " + std::to_string(level));
+        const int file = openat(fd, "a.ps", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || write(file, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+            ADD_FAILURE() << "cannot write level " << level;
+        close(file);
+        const int next = level + 1 < levels && mkdirat(fd, "dd", 0700) == 0
+                             ? openat(fd, "dd", O_RDONLY | O_DIRECTORY)
+                             : -1;
+        close(fd);
+        fd = next;
+    }
+    RunResult listing = RunProgram(LUMIDEX_EXE, {"--recursive", "."}, folder.path);
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_TRUE(listing.out.ends_with("\n\t3000 File(s) in 3000 Folder(s).\n"))
+        << listing.out.substr(listing.out.size() - std::min<size_t>(200, listing.out.size()));
+    // Each level's block in turn: its header, then its one line.
+    std::string deepest = folder.path.string();
+    ASSERT_TRUE(listing.out.starts_with(banner));
+    std::size_t at = banner.size();
+    for (int level = 0; level < levels; ++level) {
+        const std::string block = "\nDirectory Of " + deepest + "\n\n" +
+                                  DocumentLine("a.ps", "Level " + std::to_string(level)) +
+                                  "\t1 File(s).\n";
+        ASSERT_EQ(listing.out.compare(at, block.size(), block), 0) << "level " << level;
+        at += block.size();
+        deepest += "/dd";
+    }
+    EXPECT_GT(deepest.size(), 2u * 4096);
+    RunResult records = RunProgram(LUMIDEX_EXE, {"--json", "--recursive", "."}, folder.path);
+    EXPECT_EQ(records.status, 0) << records.err;
+    EXPECT_EQ(std::count(records.out.begin(), records.out.end(), '\n'), levels);
+    EXPECT_NE(records.out.find("\"title\":\"Level 2999\""), std::string::npos);
+    EXPECT_EQ(std::system(("rm -rf '" + folder.path.string() + "'/dd").c_str()), 0);
 }
 
 // A folder that exists but cannot be read says why, in one line before the count.
@@ -359,6 +403,9 @@ int RunWithAddressLimit(const std::vector<std::string>& args, const fs::path& fo
 // do, and the run ends with its status, never an abort. Every mode, at limits where scans,
 // records and the check's own lists run out.
 TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
     TempFolder folder("memory");
     std::string names; // distinct font names, which the records and the check keep
     for (int i = 0; i < 20000; ++i)
@@ -449,6 +496,10 @@ TEST(HostileFolders, FoldersBeyondThePathLimit) {
 
 TEST(HostileFolders, UnreadableFolderSaysWhy) {
     SKIP_ON_WINDOWS("folder permissions and link loops of POSIX");
+}
+
+TEST(HostileFolders, RecursiveWalkThroughThousandsOfLevels) {
+    SKIP_ON_WINDOWS("folders opened from their parent's descriptor, of POSIX");
 }
 
 TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {

@@ -76,8 +76,8 @@ void CheckFolder(const std::string& operand, void* context) {
     std::string failure;
     const PathList paths = WalkPaths(operand, *state->fs, &failure);
     std::vector<FileCheck> checks(paths.size());
-    state->files.reserve(state->files.size() + paths.size());
-    state->checked.reserve(state->checked.size() + paths.size());
+    // No reserve to the folder's size here: the run's lists grow geometrically, folder after
+    // folder, instead of being moved whole at every folder.
     const FolderChecks render = {&checks};
     FolderTurn turn = {state, &checks};
     ScanInOrder(paths, state->settings, state->crew, {CheckScanned, &render, KeepScanned, &turn});

@@ -18,6 +18,11 @@
 
 namespace {
 
+// Fewer files than this are scanned on the calling thread alone: waking the crew, and each of
+// its workers opening the folder itself, costs more than scanning them (about ten files a
+// folder took twice the time of one thread in a recursive walk).
+constexpr size_t crewThreshold = 32;
+
 // Threads that sleep until something changes, and the wake-up of those asleep. A waker first
 // changes what the sleepers wait on, then looks whether any sleeps: only then does it take the
 // lock and wake them, so the common case costs no lock. (The atomics' own wait and notify lose
@@ -297,7 +302,7 @@ ScanCrew::~ScanCrew() {
 
 int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps) {
-    if (crew == nullptr || crew->workers_ <= 1 || paths.size() <= 1)
+    if (crew == nullptr || crew->workers_ <= 1 || paths.size() < crewThreshold)
         return ScanInTurn(paths, settings, steps);
     if (crew->state_ == nullptr) crew->state_ = StartCrew(crew->workers_);
     ScanCrew::State* state = crew->state_;

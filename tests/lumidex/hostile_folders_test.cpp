@@ -408,9 +408,9 @@ TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
 #endif
     TempFolder folder("memory");
     std::string names; // distinct font names, which the records and the check keep
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 5000; ++i)
         names += "%%DocumentNeededResources: font F" + std::to_string(i) + "\n";
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 40; ++i) // enough files for the scanning threads
         folder.Write("f" + std::to_string(i) + ".ps",
                      "%!PS-Adobe-3.0\n%%Title: Many fonts\n" + names + "%%EndComments\n");
     TempFolder output("memory-output");
@@ -424,7 +424,7 @@ TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
                  {{"--check", "."}, 1},
                  {{"--recursive", "."}, 0}};
     int exhausted = 0; // runs in which memory ran out somewhere
-    for (const rlim_t kib : {60000, 100000, 200000}) {
+    for (const rlim_t kib : {60000, 120000}) {
         for (const auto& mode : modes) {
             SCOPED_TRACE(mode.args[0] + " at " + std::to_string(kib) + " KiB");
             const int status = RunWithAddressLimit(mode.args, folder.path, kib, out, err);

@@ -52,6 +52,9 @@ class ScanCrew {
 // rendering each where it was scanned, and delivers them in turn. Files after a stop may have
 // been scanned; they are freed unseen. File ids are given in list order, as a scan in turn gives
 // them, for jobs of one file each. Returns the first non-zero result of a delivery, or 0.
+// Memory that runs out in a scan or a render makes that file one that could not be scanned
+// (MemoryAllocationFailure); a std::bad_alloc of a delivery itself passes on to the caller, once
+// the workers have stopped.
 int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps);
 

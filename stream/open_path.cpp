@@ -110,12 +110,17 @@ struct FolderChain {
             --count;
         return count;
     }
-    // The folder to open path from and where the rest of path starts: the deepest held folder
-    // above it, or the current directory.
+    // The folder to open path from and where the rest of path starts (past any more '/', which
+    // would make it absolute): the deepest held folder above it; or the current directory, and
+    // 0 for the whole path.
     int baseOf(const char* other, std::size_t length, std::size_t* restAt) const {
         const std::size_t count = heldAbove(other, length);
-        *restAt = count > 0 ? held[count - 1].first : 0;
-        return count > 0 ? held[count - 1].second : AT_FDCWD;
+        *restAt = 0;
+        if (count == 0) return AT_FDCWD;
+        *restAt = held[count - 1].first;
+        while (*restAt < length && other[*restAt] == '/')
+            ++*restAt;
+        return held[count - 1].second;
     }
     // Whether the deepest folder held is the folder path names (through its last '/').
     bool holdsDeepest(const char* folder, std::size_t length) const {

@@ -205,6 +205,7 @@ TEST(HandleFolderScope, KeepsOneFolderOpenAndClosesItAtTheEnd) {
         EXPECT_EQ(first_bytes(a), "first");
         EXPECT_EQ(open_descriptors(), before + 1); // the folder, kept
         EXPECT_EQ(first_bytes(b), "second");
+        EXPECT_EQ(first_bytes(temp.path.string() + "//b.ps"), "second"); // never "/b.ps"
         {
             const HandleFolderScope inner;
             EXPECT_EQ(first_bytes(c), "third"); // opened from the first, which stays kept

@@ -1,7 +1,8 @@
 // Fuzz target: an arbitrary file read as the scripting modes read it, its facts written as a JSON
 // line and a CSV row. Both must parse with the strict readers of record_readers.h, and every value
-// read back must be the fact it was made from: the text as UTF-8 (other bytes as Latin-1), the CSV
-// text with its control bytes escaped.
+// read back must be the fact it was made from: the text as UTF-8 (other bytes as Windows-1252 or
+// Latin-1), the CSV text with its control bytes escaped; and no JSON line holds an 8-bit control
+// or a line separator unescaped.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +14,14 @@
 
 namespace {
 
-// Latin-1 for every byte that does not start a valid UTF-8 character, by a model of its own.
+// Windows-1252 where it defines the byte, else Latin-1, for every byte that does not start a
+// valid UTF-8 character, by a model of its own (the code page's table in UTF-8).
+const char* const windows1252[32] = {
+    "\u20AC", nullptr,  "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+    "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", nullptr,  "\u017D", nullptr,
+    nullptr,  "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+    "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", nullptr,  "\u017E", "\u0178"};
+
 std::string utf8_of(const std::string& raw) {
     std::string out;
     for (std::size_t i = 0; i < raw.size();) {
@@ -25,7 +33,9 @@ std::string utf8_of(const std::string& raw) {
                 break;
             }
         const auto c = static_cast<unsigned char>(raw[i]);
-        if (take == 1 && c >= 0x80) {
+        if (take == 1 && c >= 0x80 && c <= 0x9F && windows1252[c - 0x80] != nullptr) {
+            out += windows1252[c - 0x80];
+        } else if (take == 1 && c >= 0x80) {
             out.push_back(static_cast<char>(0xC0 | c >> 6));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         } else {
@@ -53,6 +63,13 @@ std::string csv_text(const std::string& raw) {
 
 void check_json(const FileFacts& facts, const std::string& line) {
     FUZZ_CHECK(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1);
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        const auto next = static_cast<unsigned char>(line[i + 1]);
+        FUZZ_CHECK(!(c == 0xC2 && next <= 0x9F));
+        FUZZ_CHECK(!(c == 0xE2 && next == 0x80 && i + 2 < line.size() &&
+                     (line[i + 2] == '\xA8' || line[i + 2] == '\xA9')));
+    }
     JsonValue object;
     FUZZ_CHECK(parse_json(line, &object));
     FUZZ_CHECK(object.type == JsonValue::Object && object.keys.size() == FieldCount);

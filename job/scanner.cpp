@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "job/job_errors.h"
@@ -31,6 +32,9 @@ struct Voice {
     std::string* held;
 };
 
+// Room kept in a held text before the scan, so that the line saying memory ran out needs none.
+constexpr size_t heldRoom = 128;
+
 [[gnu::format(printf, 2, 3)]] void Say(const Voice& voice, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
@@ -40,15 +44,31 @@ struct Voice {
         std::va_list again;
         va_copy(again, args);
         const int n = std::vsnprintf(nullptr, 0, format, args);
-        if (n > 0) {
-            const size_t at = voice.held->size();
-            voice.held->resize(at + static_cast<size_t>(n) + 1);
-            std::vsnprintf(voice.held->data() + at, static_cast<size_t>(n) + 1, format, again);
-            voice.held->pop_back(); // the NUL
+        const size_t at = voice.held->size();
+        try {
+            if (n > 0) {
+                voice.held->resize(at + static_cast<size_t>(n) + 1);
+                std::vsnprintf(voice.held->data() + at, static_cast<size_t>(n) + 1, format, again);
+                voice.held->pop_back(); // the NUL
+            }
+        } catch (const std::bad_alloc&) {
+            voice.held->resize(at); // no room for these words, beyond the room kept: lost
         }
         va_end(again);
     }
     va_end(args);
+}
+
+// A held scan with its room kept; without it, should even that fail, the words of a failure
+// that needs more room are lost but the scan's result stands.
+HeldScan HeldWithRoom() {
+    HeldScan scan;
+    try {
+        scan.out.reserve(heldRoom);
+        scan.err.reserve(heldRoom);
+    } catch (const std::bad_alloc&) {
+    }
+    return scan;
 }
 
 struct Scan {
@@ -322,13 +342,13 @@ Job* ScanJobLineByLineTo(const char* path, const JobSettings& settings, FILE* ou
 }
 
 HeldScan ScanJobHeld(const char* path, const JobSettings& settings) {
-    HeldScan scan;
+    HeldScan scan = HeldWithRoom();
     scan.job = ScanJobReading(path, settings, {nullptr, &scan.out}, {nullptr, &scan.err}, true);
     return scan;
 }
 
 HeldScan ScanJobLineByLineHeld(const char* path, const JobSettings& settings) {
-    HeldScan scan;
+    HeldScan scan = HeldWithRoom();
     scan.job = ScanJobReading(path, settings, {nullptr, &scan.out}, {nullptr, &scan.err}, false);
     return scan;
 }

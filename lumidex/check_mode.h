@@ -27,4 +27,4 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 // The check on the arguments after the program's name. Returns the exit status: 0 when no error
 // was found, 1 when one was, 2 for a usage error or an operand or file that cannot be read.
 int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-             bool terminal);
+             bool terminal, bool errTerminal);

@@ -71,7 +71,8 @@ std::string CheckText(const FileCheck& check, bool mask) {
     std::string text;
     for (const Finding& finding : check.findings)
         if (Shown(finding))
-            text += path + ": " + SeverityName(finding.severity) + ": " + finding.message + "\n";
+            text += path + ": " + SeverityName(finding.severity) + ": " +
+                    (mask ? MaskedText(finding.message) : finding.message) + "\n"; // font names
     return text.empty() ? path + ": ok\n" : text;
 }
 

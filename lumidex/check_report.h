@@ -17,7 +17,7 @@ struct CheckTotals {
 CheckTotals TotalsOf(const std::vector<FileCheck>& checks);
 
 // "PATH: ok", or "PATH: SEVERITY: MESSAGE" for each error and warning (notes are JSON's only).
-// mask: control bytes of the path show as "?" (for a terminal).
+// mask: control bytes of the path and the messages (the font names) show as "?" (for a terminal).
 std::string CheckText(const FileCheck& check, bool mask);
 std::string SummaryText(const CheckTotals& totals);
 

@@ -13,6 +13,7 @@
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_options.h"
 #include "lumidex/script_runs.h"
+#include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 #include "stream/handle.h"
 
@@ -22,6 +23,7 @@ struct CheckState {
     const FileSystem* fs = nullptr;
     JobSettings settings; // unused: the files are read by the document reading, not scanned
     FILE* err = nullptr;
+    bool errTerminal = false; // names in messages on err show their controls as "?"
     ScanCrew* crew = nullptr;
     std::vector<FileCheck> files;
     std::unordered_set<std::string> checked; // paths
@@ -70,14 +72,14 @@ void CheckFolder(const std::string& operand, void* context) {
     std::string failure;
     const PathList paths = WalkPaths(operand, *state->fs, &failure);
     std::vector<FileCheck> checks(paths.size());
-    state->files.reserve(state->files.size() + paths.size());
-    state->checked.reserve(state->checked.size() + paths.size());
+    // No reserve to the folder's size here: the run's lists grow geometrically, folder after
+    // folder, instead of being moved whole at every folder.
     const FolderChecks render = {&checks};
     FolderTurn turn = {state, &checks};
     ScanInOrder(paths, state->settings, state->crew,
                 {CheckScanned, &render, KeepScanned, &turn, false});
     if (!failure.empty()) {
-        std::fprintf(state->err, "lumidex: Cannot read the directory %s\n", failure.c_str());
+        SayUnreadFolder(state->err, failure, state->errTerminal);
         state->unread = true;
     }
 }
@@ -114,14 +116,14 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
         CheckFile(state, operand);
         return;
     case OperandKind::Device:
-        SayNotAFile(state->err, operand);
+        SayNotAFile(state->err, operand, state->errTerminal);
         state->unread = true;
         return;
     case OperandKind::Search:
         if (SplitPath(operand).flags & PATH_WILDCARDS) NoteFontFolder(state, operand);
         VisitFolderTree(operand, recursive, *state->fs, CheckFolder, state);
         if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
-            SayNoMatch(state->err, operand);
+            SayNoMatch(state->err, operand, state->errTerminal);
             state->unread = true;
         }
         return;
@@ -151,7 +153,7 @@ void Write(FILE* out, const std::string& text) {
 } // namespace
 
 int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-             bool terminal) {
+             bool terminal, bool errTerminal) {
     const CheckOptions options = ParseCheckOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
@@ -160,8 +162,9 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
         std::string text;
         std::string why;
         if (!ReadFontList(options.resident, &text, &why)) {
+            std::string shown;
             std::fprintf(err, "lumidex: %s: cannot read the font list: %s\n",
-                         options.resident.c_str(), why.c_str());
+                         Displayed(options.resident.c_str(), errTerminal, shown), why.c_str());
             return 2;
         }
         resident = ParseResidentFonts(text);
@@ -176,6 +179,7 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     CheckState state;
     state.fs = &fs;
     state.err = err;
+    state.errTerminal = errTerminal;
     ScanCrew crew(fs.scan_workers);
     state.crew = &crew;
     for (const std::string& operand : operands)

@@ -1,6 +1,7 @@
 // The two writers of the scripting modes: JSON Lines (one object per file) and CSV (RFC 4180,
 // with a header row). Both write the same fields in the same order and are valid whatever the
-// file held: text is made valid UTF-8 (other bytes read as Latin-1) and control bytes escaped.
+// file held: text is made valid UTF-8 (other bytes read as Windows-1252 or Latin-1) and control
+// bytes escaped.
 #pragma once
 
 #include <cstdio>

@@ -65,3 +65,5 @@ bool StandardOutputIsTerminal();
 // records end in CR LF themselves, and a Windows text stream would add a CR to each. Nothing to
 // do on POSIX.
 void WriteInBinary(FILE* stream);
+// Whether its standard error is one.
+bool StandardErrorIsTerminal();

@@ -7,6 +7,7 @@
 #include "lumidex/paths.h"
 #include "lumidex/search_record.h"
 #include "lumidex/walker.h"
+#include "stream/handle.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ std::vector<std::string> SubfolderOperands(const std::string& operand, const Fil
 
 void VisitFolderTree(const std::string& operand, bool recursive, const FileSystem& fs,
                      FolderVisitFn visit, void* context) {
+    // Each folder is opened from its parent's descriptor, kept by the scope, so a folder deep
+    // down costs what one near the top does.
+    const HandleFolderScope scope;
     std::vector<std::string> pending = {operand};
     while (!pending.empty()) {
         const std::string current = std::move(pending.back());

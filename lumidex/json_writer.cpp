@@ -44,6 +44,40 @@ void AppendEscape(std::string& out, unsigned char byte) {
     }
 }
 
+void AppendCharacterEscape(std::string& out, char32_t character) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character));
+    out += escape;
+}
+
+// The characters that a JSON reader takes but a terminal or a line reader may not: the 8-bit
+// controls and the line and paragraph separators, which are escaped.
+bool IsEscapedCharacter(char32_t character) {
+    return (character >= 0x80 && character <= 0x9F) || character == 0x2028 || character == 0x2029;
+}
+
+// The character of a valid UTF-8 sequence of two or three bytes, for the escaped ones; 0 else.
+char32_t SmallCharacter(std::string_view utf8) {
+    const auto at = [&](std::size_t i) { return static_cast<char32_t>(utf8[i] & 0x3F); };
+    if (utf8.size() == 2) return (static_cast<char32_t>(utf8[0] & 0x1F) << 6) | at(1);
+    if (utf8.size() == 3) return (static_cast<char32_t>(utf8[0] & 0x0F) << 12) | at(1) << 6 | at(2);
+    return 0;
+}
+
+// A character at or above 0x80: valid UTF-8 copied, any other byte read as its character.
+std::size_t AppendWide(std::string& out, std::string_view raw) {
+    const std::size_t length = Utf8CharacterLength(raw);
+    const char32_t character = length > 0 ? SmallCharacter(raw.substr(0, length))
+                                          : CharacterOfByte(static_cast<unsigned char>(raw[0]));
+    if (IsEscapedCharacter(character))
+        AppendCharacterEscape(out, character);
+    else if (length > 0)
+        out.append(raw.substr(0, length));
+    else
+        AppendUtf8Character(out, character);
+    return length > 0 ? length : 1;
+}
+
 // Runs of plain ASCII are copied whole: names and titles are mostly that.
 void AppendString(std::string& out, std::string_view raw) {
     out.push_back('"');
@@ -59,9 +93,7 @@ void AppendString(std::string& out, std::string_view raw) {
             AppendEscape(out, byte);
             raw.remove_prefix(1);
         } else {
-            const std::size_t length = std::max<std::size_t>(Utf8CharacterLength(raw), 1);
-            AppendAsUtf8(out, raw.substr(0, length));
-            raw.remove_prefix(length);
+            raw.remove_prefix(AppendWide(out, raw));
         }
     }
     out.push_back('"');
@@ -122,6 +154,34 @@ const std::array<std::string, FieldCount>& Keys() {
     return keys;
 }
 
+bool IsUtf8(std::string_view bytes) {
+    for (std::size_t length = 0; !bytes.empty(); bytes.remove_prefix(length))
+        if ((length = Utf8CharacterLength(bytes)) == 0) return false;
+    return true;
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+        uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        for (std::size_t i = 0; i < 4; ++i)
+            text.push_back(i <= count ? digits[(group >> (18 - 6 * i)) & 0x3F] : '=');
+    }
+    return text;
+}
+
+// A path that is not UTF-8 is shown read as text, which does not give its bytes back: they
+// follow it, so that a script can open the file.
+void AppendPathBytes(std::string& line, const FactValue& path) {
+    if (path.type != FactType::Text || IsUtf8(path.text)) return;
+    line += ",\"path_bytes\":\"" + Base64(path.text) + "\"";
+}
+
 } // namespace
 
 std::string JsonLine(const FileFacts& facts) {
@@ -132,6 +192,7 @@ std::string JsonLine(const FileFacts& facts) {
     for (std::size_t field = 0; field < FieldCount; ++field) {
         line += keys[field];
         AppendValue(line, facts[field]);
+        if (field == FieldPath) AppendPathBytes(line, facts[field]);
     }
     line += "}\n";
     return line;

@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
     FileSystem fs = SystemFileSystem();
     fs.scan_workers =
         ScanWorkerCount(std::getenv("LUMIDEX_THREADS"), std::thread::hardware_concurrency());
-    return RunLumidex(args, fs, stdout, stderr, StandardOutputIsTerminal());
+    return RunLumidex(args, fs, stdout, stderr, StandardOutputIsTerminal(),
+                      StandardErrorIsTerminal());
 }

@@ -18,5 +18,6 @@ int wmain(int argc, wchar_t** argv) {
     FileSystem fs = SystemFileSystem();
     fs.scan_workers =
         ScanWorkerCount(std::getenv("LUMIDEX_THREADS"), std::thread::hardware_concurrency());
-    return RunLumidex(args, fs, stdout, stderr, StandardOutputIsTerminal());
+    return RunLumidex(args, fs, stdout, stderr, StandardOutputIsTerminal(),
+                      StandardErrorIsTerminal());
 }

@@ -21,9 +21,8 @@ PathParts SplitPath(std::string_view path) {
         parts.flags |= PATH_DRIVE;
     }
 
-    std::size_t last_separator = std::string_view::npos;
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (IsSeparator(path[i])) last_separator = i;
+    // From the end: a deep path costs the length of its last name, not of the whole path.
+    const std::size_t last_separator = path.find_last_of("\\/");
     std::size_t name_start = last_separator == std::string_view::npos ? 0 : last_separator + 1;
     parts.directory = path.substr(0, name_start);
     std::string_view last = path.substr(name_start);

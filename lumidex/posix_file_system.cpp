@@ -144,3 +144,7 @@ bool StandardOutputIsTerminal() {
 }
 
 void WriteInBinary(FILE*) {}
+
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}

@@ -1,8 +1,12 @@
 // The program: banner, help, the job-library settings, and the choice between the detail
 // report of one file and the listing of a folder, a pattern or the current directory.
 #include "lumidex/program.h"
+#include <new>
+
+#include "job/job_errors.h"
 #include "job/job_settings.h"
 #include "job/scanner.h"
+#include "lumidex/check_mode.h"
 #include "lumidex/help_text.h"
 #include "lumidex/paths.h"
 #include "lumidex/printing.h"
@@ -84,14 +88,16 @@ int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE
     return 0;
 }
 
-int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-               bool terminal) {
+namespace {
+
+int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& fs, FILE* out,
+                        FILE* err, bool terminal, bool errTerminal) {
     if (!args.empty() && args[0] == "--version") {
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
     }
     if (!args.empty() && StartsScriptModes(args[0]))
-        return RunScriptModes(args, fs, out, err, terminal);
+        return RunScriptModes(args, fs, out, err, terminal, errTerminal);
     PrintBanner(out);
     if (!args.empty() && args[0].starts_with('?')) {
         PrintUsage(out);
@@ -141,4 +147,20 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     std::fprintf(out, "\t%d File(s).\n", static_cast<int>(session.filesListed));
     if (!args.empty()) HintAtMistakes(args, session.filesListed, fs, err);
     return 0;
+}
+
+} // namespace
+
+// Memory that runs out where no file is being scanned (the walk, the check's records) ends the
+// run with the job library's error, never an abort; a file whose scan or printing runs out is
+// one that could not be scanned (scan_ahead.cpp).
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+               bool terminal, bool errTerminal) {
+    try {
+        return RunWhileMemoryLasts(args, fs, out, err, terminal, errTerminal);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
+        if (args.empty() || !StartsScriptModes(args[0])) return 0; // the listing's status
+        return AsksForCheck(args) ? 2 : 1;
+    }
 }

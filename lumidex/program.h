@@ -33,6 +33,7 @@ int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE
 
 // The whole program on the arguments after its name; returns the exit status: always 0, but in
 // the scripting modes (see script_modes.h).
-// terminal: out is a terminal, so control bytes of names and titles are shown as "?".
+// terminal: out is a terminal, so control bytes of names and titles are shown as "?";
+// errTerminal: err is one, so the names its messages hold are masked too.
 int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-               bool terminal = false);
+               bool terminal = false, bool errTerminal = false);

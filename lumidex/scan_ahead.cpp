@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,11 @@
 #include <thread>
 
 namespace {
+
+// Fewer files than this are scanned on the calling thread alone: waking the crew, and each of
+// its workers opening the folder itself, costs more than scanning them (about ten files a
+// folder took twice the time of one thread in a recursive walk).
+constexpr size_t crewThreshold = 32;
 
 // Threads that sleep until something changes, and the wake-up of those asleep. A waker first
 // changes what the sleepers wait on, then looks whether any sleeps: only then does it take the
@@ -49,6 +55,7 @@ struct Slot {
     HeldScan scan; // rendered, its job freed
     int16_t rendered = 0;
     uint16_t lastId = 0; // the last id the scan gave
+    bool lost = false;   // memory ran out for rendering even the failure: the handing over tries
     std::atomic<int> ready{0};
 };
 
@@ -69,11 +76,62 @@ struct Run {
     Sleepers slotWaiter;  // the handing over, when its slot is late
 };
 
-int16_t Render(size_t index, const std::string& path, HeldScan* scan, const ScanSteps& steps) {
-    const int16_t rendered = steps.render(index, path, scan, steps.renderContext);
+// What a file whose scan or rendering ran out of memory says, in the job library's words: in
+// the room the held scan keeps for them where it has it.
+void SayOutOfMemory(HeldScan* scan, const char* step) {
+    DestroyJob(scan->job);
+    scan->job = nullptr;
+    scan->out.clear();
+    scan->err.clear();
+    try {
+        scan->err.append(JobErrorName(MemoryAllocationFailure)).append("; ").append(step);
+        scan->err.push_back('\n');
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Memory that runs out while the file is rendered makes it a file that could not be scanned,
+// rendered as such with the job freed. The other threads free their jobs as they go, so that
+// small rendering is tried again a while; should it never fit, lost is set and the file has
+// rendered as nothing but those words.
+int16_t Render(size_t index, const std::string& path, HeldScan* scan, const ScanSteps& steps,
+               bool* lost) {
+    int16_t rendered = -1;
+    *lost = false;
+    try {
+        rendered = steps.render(index, path, scan, steps.renderContext);
+    } catch (const std::bad_alloc&) {
+        SayOutOfMemory(scan, "Rendering File");
+        for (int tries = 0;; ++tries) {
+            try {
+                rendered = steps.render(index, path, scan, steps.renderContext);
+                break;
+            } catch (const std::bad_alloc&) {
+                scan->out.clear();
+                rendered = -1;
+                if (tries == 20) {
+                    *lost = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
     DestroyJob(scan->job); // by the thread that made it, whose memory it mostly is
     scan->job = nullptr;
     return rendered;
+}
+
+// A scan that runs out of memory outside the job library's own checks fails as the library's
+// do, so no exception leaves a worker thread.
+HeldScan ScanHeld(const std::string& path, const JobSettings& settings) {
+    try {
+        return ScanJobHeld(path.c_str(), settings);
+    } catch (const std::bad_alloc&) {
+        HeldScan scan;
+        SayOutOfMemory(&scan, "Scanning File");
+        return scan;
+    }
 }
 
 // Waits until the slot of file index is free: the handing over is less than a ring behind.
@@ -89,10 +147,23 @@ bool AwaitRoom(Run* run, size_t index) {
 void Fill(Run* run, size_t index, std::string* path) {
     SetLastFileId(static_cast<uint16_t>(run->firstId + index));
     Slot& slot = run->ring[index % run->ringSize];
-    run->paths->PathAt(index, path);
-    slot.scan = run->steps.scans ? ScanJobHeld(path->c_str(), run->settings) : HeldScan{};
-    slot.lastId = LastFileId();
-    slot.rendered = Render(index, *path, &slot.scan, run->steps);
+    bool named = true;
+    try {
+        run->paths->PathAt(index, path);
+    } catch (const std::bad_alloc&) {
+        named = false;
+    }
+    if (named) {
+        slot.scan = run->steps.scans ? ScanHeld(*path, run->settings) : HeldScan{};
+        slot.lastId = LastFileId();
+        slot.rendered = Render(index, *path, &slot.scan, run->steps, &slot.lost);
+    } else { // not even its name fits: the handing over renders it
+        slot.scan = HeldScan{};
+        SayOutOfMemory(&slot.scan, "Scanning File");
+        slot.lastId = LastFileId();
+        slot.rendered = -1;
+        slot.lost = true;
+    }
     slot.ready.store(1);
     run->slotWaiter.WakeAll();
 }
@@ -137,8 +208,9 @@ int16_t ScanInTurn(const PathList& paths, const JobSettings& settings, const Sca
     std::string path;
     for (size_t i = 0; i < paths.size(); ++i) {
         paths.PathAt(i, &path);
-        HeldScan scan = steps.scans ? ScanJobHeld(path.c_str(), settings) : HeldScan{};
-        const int16_t rendered = Render(i, path, &scan, steps);
+        HeldScan scan = steps.scans ? ScanHeld(path, settings) : HeldScan{};
+        bool lost = false;
+        const int16_t rendered = Render(i, path, &scan, steps, &lost);
         const int16_t result = steps.deliver(i, path, &scan, rendered, steps.deliverContext);
         if (result != 0) return result;
     }
@@ -168,10 +240,11 @@ void Serve(ScanCrew::State* crew) {
     for (;;) {
         crew->idle.SleepUntil([crew, seen] { return crew->generation.load() != seen; });
         seen = crew->generation.load();
-        if (crew->closing.load()) return;
+        if (crew->closing.load()) break;
         Work(crew->run.load(), &path);
         if (crew->busy.fetch_sub(1) == 1) crew->awaiting.WakeAll();
     }
+    handle_free_thread_buffer();
 }
 
 // Starts the crew's threads; none when the system gives none.
@@ -179,10 +252,12 @@ ScanCrew::State* StartCrew(int workers) {
     auto* crew = new (std::nothrow) ScanCrew::State;
     if (crew == nullptr) return nullptr;
     try {
+        crew->threads.reserve(static_cast<size_t>(workers));
         while (crew->threads.size() < static_cast<size_t>(workers))
             crew->threads.emplace_back(Serve, crew);
     } catch (const std::system_error&) {
         // Fewer threads than asked for: those there are do the work.
+    } catch (const std::bad_alloc&) {
     }
     return crew;
 }
@@ -197,13 +272,15 @@ int16_t Deliver(Run* run) {
         while (slot.ready.load(std::memory_order_acquire) == 0)
             if (!HelpOut(run, index, &path)) AwaitSlot(run, slot);
         HeldScan scan = std::move(slot.scan);
-        const int16_t rendered = slot.rendered;
+        int16_t rendered = slot.rendered;
+        bool lost = slot.lost;
         lastId = slot.lastId;
         slot.scan = HeldScan{};
         slot.ready.store(0, std::memory_order_relaxed);
         run->handedOn.store(index + 1);
         if ((index + 1) % (run->ringSize / 2) == 0) run->roomWaiters.WakeAll();
         run->paths->PathAt(index, &path);
+        if (lost) rendered = Render(index, path, &scan, run->steps, &lost);
         result = run->steps.deliver(index, path, &scan, rendered, run->steps.deliverContext);
     }
     SetLastFileId(lastId); // where a scan in turn would have left the count
@@ -226,7 +303,7 @@ ScanCrew::~ScanCrew() {
 
 int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps) {
-    if (crew == nullptr || crew->workers_ <= 1 || paths.size() <= 1)
+    if (crew == nullptr || crew->workers_ <= 1 || paths.size() < crewThreshold)
         return ScanInTurn(paths, settings, steps);
     if (crew->state_ == nullptr) crew->state_ = StartCrew(crew->workers_);
     ScanCrew::State* state = crew->state_;
@@ -240,17 +317,25 @@ int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew
     // Jobs are freed where they are rendered, so a slot holds only text, and the ring can be
     // long enough that a worker seldom waits for the handing over.
     run.ringSize = std::max<size_t>(2, std::min(state->threads.size() * 128, paths.size()));
-    run.ring = std::make_unique<Slot[]>(run.ringSize);
+    run.ring.reset(new (std::nothrow) Slot[run.ringSize]);
+    if (run.ring == nullptr) return ScanInTurn(paths, settings, steps);
     state->busy.store(static_cast<int>(state->threads.size()));
     state->run.store(&run);
     state->generation.fetch_add(1);
     state->idle.WakeAll();
 
     const HandleFolderScope scope; // for the files the handing over scans itself
-    const int16_t result = Deliver(&run);
+    int16_t result = 0;
+    bool exhausted = false;
+    try {
+        result = Deliver(&run);
+    } catch (const std::bad_alloc&) {
+        exhausted = true; // a delivery ran out of memory: the workers stop before it is said
+    }
     run.stopped.store(true);
     run.roomWaiters.WakeAll();
     state->awaiting.SleepUntil([state] { return state->busy.load() == 0; });
+    if (exhausted) throw std::bad_alloc();
     return result;
 }
 

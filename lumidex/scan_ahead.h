@@ -52,13 +52,17 @@ class ScanCrew {
   private:
     friend int16_t ScanInOrder(const PathList&, const JobSettings&, ScanCrew*, const ScanSteps&);
     int workers_;
-    State* state_ = nullptr; // made with the first list of two files or more
+    State* state_ = nullptr; // made with the first list long enough for threads
 };
 
-// Scans the files on the crew's threads (none given, or a crew of one: on this thread alone),
+// Scans the files on the crew's threads (none given, a crew of one, or a list too short to be
+// worth waking the crew for: on this thread alone),
 // rendering each where it was scanned, and delivers them in turn. Files after a stop may have
 // been scanned; they are freed unseen. File ids are given in list order, as a scan in turn gives
 // them, for jobs of one file each. Returns the first non-zero result of a delivery, or 0.
+// Memory that runs out in a scan or a render makes that file one that could not be scanned
+// (MemoryAllocationFailure); a std::bad_alloc of a delivery itself passes on to the caller, once
+// the workers have stopped.
 int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps);
 

@@ -26,8 +26,9 @@ bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err
 }
 
 int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-                   bool terminal) {
-    if (AsksForCheck(args)) return RunCheck(args, fs, out, err, terminal); // Hook: the check
+                   bool terminal, bool errTerminal) {
+    if (AsksForCheck(args))
+        return RunCheck(args, fs, out, err, terminal, errTerminal); // Hook: the check
     const ScriptOptions options = ParseScriptOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
@@ -49,7 +50,14 @@ int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, F
         return 1;
     }
     if (options.format == ScriptFormat::Csv) WriteInBinary(out); // its rows end in CR LF
-    const ScriptRun run = {
-        &fs, settings, out, err, terminal, options.recursive, options.format, options.spreadsheet};
+    const ScriptRun run = {&fs,
+                           settings,
+                           out,
+                           err,
+                           terminal,
+                           errTerminal,
+                           options.recursive,
+                           options.format,
+                           options.spreadsheet};
     return records ? WriteRecords(run, operands) : ListRecursively(run, operands);
 }

@@ -15,5 +15,6 @@ bool StartsScriptModes(const std::string& first);
 
 // The modes on the arguments after the program's name. Returns the exit status: 0 when every
 // operand matched and every file was read, 1 otherwise, 2 for a usage error.
+// terminal, errTerminal: out, err is a terminal, where the controls of outside text show as "?".
 int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-                   bool terminal);
+                   bool terminal, bool errTerminal);

@@ -9,6 +9,7 @@
 #include "lumidex/named_reading.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_runs.h"
+#include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 
 namespace {
@@ -24,6 +25,13 @@ void Write(FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
+// A record as a terminal shows it: the controls its text holds (a CSV field may hold a CR or an
+// LF) show as "?", its line end stays.
+std::string OnTerminal(const std::string& record) {
+    const std::size_t end = record.find_last_not_of("\r\n") + 1;
+    return MaskedText(std::string_view(record).substr(0, end)) + record.substr(end);
+}
+
 // On a scanning thread: the file read once, and its record.
 int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void* context) {
     const ScriptRun& run = *static_cast<const ScriptRun*>(context);
@@ -33,16 +41,24 @@ int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void
                                 ? FactsOfReading(path, reading)
                                 : FactsOfFailure(path, reading.error, named.reason);
     scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts, run.spreadsheet) : JsonLine(facts);
+    if (run.terminal) scan->out = OnTerminal(scan->out);
     scan->err.clear(); // a record says it all
     return reading.error.empty() ? 0 : 1;
 }
 
 // The walk goes on after a file that could not be scanned.
-int16_t DeliverRecord(size_t, const std::string&, HeldScan* scan, int16_t rendered, void* context) {
+// A file whose record memory could not hold even as a failure is said on the error stream.
+int16_t DeliverRecord(size_t, const std::string& path, HeldScan* scan, int16_t rendered,
+                      void* context) {
     auto* state = static_cast<RecordsState*>(context);
     ++state->found;
     if (rendered != 0) state->failed = true;
     Write(state->run->out, scan->out);
+    if (scan->out.empty()) {
+        std::string shown;
+        std::fprintf(state->run->err, "lumidex: %s: %s",
+                     Displayed(path.c_str(), state->run->errTerminal, shown), scan->err.c_str());
+    }
     return 0;
 }
 
@@ -64,19 +80,29 @@ void WriteFolder(const std::string& operand, void* context) {
     std::string failure;
     WriteFiles(state, WalkPaths(operand, *state->run->fs, &failure));
     if (!failure.empty()) {
-        std::fprintf(state->run->err, "lumidex: Cannot read the directory %s\n", failure.c_str());
+        SayUnreadFolder(state->run->err, failure, state->run->errTerminal);
         state->failed = true;
     }
 }
 
 } // namespace
 
-void SayNoMatch(FILE* err, const std::string& operand) {
-    std::fprintf(err, "lumidex: %s: no such file or folder\n", operand.c_str());
+void SayNoMatch(FILE* err, const std::string& operand, bool mask) {
+    std::string shown;
+    std::fprintf(err, "lumidex: %s: no such file or folder\n",
+                 Displayed(operand.c_str(), mask, shown));
 }
 
-void SayNotAFile(FILE* err, const std::string& operand) {
-    std::fprintf(err, "lumidex: %s: not a regular file or folder\n", operand.c_str());
+void SayNotAFile(FILE* err, const std::string& operand, bool mask) {
+    std::string shown;
+    std::fprintf(err, "lumidex: %s: not a regular file or folder\n",
+                 Displayed(operand.c_str(), mask, shown));
+}
+
+void SayUnreadFolder(FILE* err, const std::string& failure, bool mask) {
+    std::string shown;
+    std::fprintf(err, "lumidex: Cannot read the directory %s\n",
+                 Displayed(failure.c_str(), mask, shown));
 }
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
@@ -95,14 +121,14 @@ int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands)
             WriteStandardInput(&state);
             break;
         case OperandKind::Device:
-            SayNotAFile(run.err, operand);
+            SayNotAFile(run.err, operand, run.errTerminal);
             state.failed = true;
             break;
         case OperandKind::Search:
             VisitFolderTree(operand, run.recursive, *run.fs, WriteFolder, &state);
             // An existing folder matches even when it holds no file.
             if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {
-                SayNoMatch(run.err, operand);
+                SayNoMatch(run.err, operand, run.errTerminal);
                 state.failed = true;
             }
             break;

@@ -15,7 +15,8 @@ struct ScriptRun {
     JobSettings settings;
     FILE* out;
     FILE* err;
-    bool terminal; // out is a terminal: control bytes of the listing show as "?"
+    bool terminal;    // out is a terminal: control bytes of the listing show as "?"
+    bool errTerminal; // err is one: so do those of the names in its messages
     bool recursive;
     ScriptFormat format;
     bool spreadsheet = false; // the CSV for spreadsheets (see CsvRow)
@@ -28,6 +29,7 @@ int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operan
 // out, status 0) ends a run of the modes or of the check before it starts: true then.
 bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status);
 
-// The diagnostics of both runs, on the error stream.
-void SayNoMatch(FILE* err, const std::string& operand);
-void SayNotAFile(FILE* err, const std::string& operand);
+// The diagnostics of both runs, on the error stream; mask: it is a terminal.
+void SayNoMatch(FILE* err, const std::string& operand, bool mask);
+void SayNotAFile(FILE* err, const std::string& operand, bool mask);
+void SayUnreadFolder(FILE* err, const std::string& failure, bool mask);

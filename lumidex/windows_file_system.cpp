@@ -139,10 +139,22 @@ const FileSystem& SystemFileSystem() {
     return windowsFileSystem;
 }
 
-bool StandardOutputIsTerminal() {
+namespace {
+
+bool IsConsole(int descriptor) {
     DWORD mode;
-    HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(1));
-    return GetFileType(out) == FILE_TYPE_CHAR && GetConsoleMode(out, &mode);
+    HANDLE stream = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    return GetFileType(stream) == FILE_TYPE_CHAR && GetConsoleMode(stream, &mode);
+}
+
+} // namespace
+
+bool StandardOutputIsTerminal() {
+    return IsConsole(1);
+}
+
+bool StandardErrorIsTerminal() {
+    return IsConsole(2);
 }
 
 void WriteInBinary(FILE* stream) {

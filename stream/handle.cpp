@@ -15,9 +15,10 @@ constexpr size_t buffer_bytes = 1 + HANDLE_BUFFER_SIZE + HANDLE_BUFFER_SLACK;
 
 // A buffer set aside by the thread's last closed handle, so that opening file after file
 // allocates and zeroes none. One per thread: scans on different threads never share one.
+// A plain pointer, so that no thread-exit destructor is registered (which allocates, and
+// aborts the process when memory has run out): see handle_free_thread_buffer.
 struct SpareBuffer {
     unsigned char* data = nullptr;
-    ~SpareBuffer() { delete[] data; }
 };
 thread_local SpareBuffer spare_buffer;
 
@@ -37,6 +38,15 @@ void give_back_buffer(unsigned char* data) {
     else
         delete[] data;
 }
+
+} // namespace
+
+void handle_free_thread_buffer() {
+    delete[] spare_buffer.data;
+    spare_buffer.data = nullptr;
+}
+
+namespace {
 
 void note_position(Handle* handle) {
     const int64_t offset = system_position(handle->fd);

@@ -31,6 +31,10 @@ bool path_names_file(const char* path);      // an existing regular file (symbol
 // The system's error number of this thread's last failed handle_open, or of a failed read since:
 // 0 when the path was refused as not a regular file (a folder, FIFO or device) or nothing failed.
 int handle_last_failure();
+// Frees the buffer a thread keeps from its last closed handle for its next one. A thread that
+// opened handles calls it before it ends (the main thread need not): the buffer has no
+// destructor of its own, since registering one takes memory that may not be there.
+void handle_free_thread_buffer();
 
 // While one is alive on a thread, a file opened on that thread is opened relative to its folder,
 // whose descriptor is kept from one file to the next: the files of one folder then cost a lookup

@@ -1,13 +1,17 @@
-// Opens paths beyond the system's path limit by walking them in pieces with openat.
+// Opens paths beyond the system's path limit by walking them in pieces with openat, and, within
+// a thread's folder scope, opens each path from the deepest folder of the chain last opened.
 #include "stream/open_path.h"
 #include "stream/handle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,20 +24,23 @@ constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // Well inside every system's limit, so each piece opens unless one of its names is too long.
 constexpr std::size_t pieceLimit = 1024;
 
-// Closes the folder descriptor it holds, unless that is the current directory.
+// Closes the folder descriptor it holds, unless it is the one it started from.
 struct Folder {
-    int fd = AT_FDCWD;
+    int start;
+    int fd;
+    explicit Folder(int from) : start(from), fd(from) {}
     ~Folder() {
-        if (fd != AT_FDCWD) close(fd);
+        if (fd != start) close(fd);
     }
     void moveTo(int next) {
-        if (fd != AT_FDCWD) close(fd);
+        if (fd != start) close(fd);
         fd = next;
     }
 };
 
-int openInPieces(const std::string& path, int flags) {
-    Folder folder;
+// path relative to the folder base (AT_FDCWD: the current directory), a piece at a time.
+int openInPieces(int base, const std::string& path, int flags) {
+    Folder folder(base);
     std::size_t at = 0;
     if (path[0] == '/') {
         int root = open("/", folderFlags);
@@ -60,48 +67,157 @@ int openInPieces(const std::string& path, int flags) {
     }
 }
 
+int openFrom(int base, const char* path, int flags) {
+    int fd = openat(base, *path == '\0' ? "." : path, flags | O_CLOEXEC);
+    if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+    return openInPieces(base, path, flags);
+}
+
+// How many bytes a and b begin with in common, of the first n: compared in blocks, so that a
+// deep path's shared folders cost a memcmp.
+std::size_t CommonLength(const char* a, const char* b, std::size_t n) {
+    constexpr std::size_t block = 256;
+    std::size_t at = 0;
+    while (at + block <= n && std::memcmp(a + at, b + at, block) == 0)
+        at += block;
+    while (at < n && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+// The folders last opened on the thread, each one's path a prefix of the next's: a path below
+// one of them is opened from the deepest such, so a walk down a tree opens each folder from its
+// parent and the kernel never walks the whole path again, however deep the tree. At most
+// chainLimit descriptors are held, the deepest; a walk back above them starts afresh.
+constexpr std::size_t chainLimit = 32;
+
+struct FolderChain {
+    std::string path;                              // the deepest folder's, ending in '/'
+    std::vector<std::pair<std::size_t, int>> held; // prefix lengths of path, shallow to deep
+
+    ~FolderChain() { dropBeyond(0); }
+    void dropBeyond(std::size_t count) {
+        while (held.size() > count) {
+            close(held.back().second);
+            held.pop_back();
+        }
+    }
+    // How many held folders are folders of path (at its separators).
+    std::size_t heldAbove(const char* other, std::size_t length) const {
+        const std::size_t common = CommonLength(path.data(), other, std::min(length, path.size()));
+        std::size_t count = held.size();
+        while (count > 0 && held[count - 1].first > common)
+            --count;
+        return count;
+    }
+    // The folder to open path from and where the rest of path starts (past any more '/', which
+    // would make it absolute): the deepest held folder above it; or the current directory, and
+    // 0 for the whole path.
+    int baseOf(const char* other, std::size_t length, std::size_t* restAt) const {
+        const std::size_t count = heldAbove(other, length);
+        *restAt = 0;
+        if (count == 0) return AT_FDCWD;
+        *restAt = held[count - 1].first;
+        while (*restAt < length && other[*restAt] == '/')
+            ++*restAt;
+        return held[count - 1].second;
+    }
+    // Whether the deepest folder held is the folder path names (through its last '/').
+    bool holdsDeepest(const char* folder, std::size_t length) const {
+        return !held.empty() && held.back().first == length && path.size() == length &&
+               std::memcmp(path.data(), folder, length) == 0;
+    }
+    // Takes the folder just opened at fd as the deepest, descriptor and all; where memory runs
+    // short, or the folder's path is empty, it is closed and the chain let go.
+    void keep(const char* folder, std::size_t length, int fd) {
+        while (length > 1 && folder[length - 1] == '/')
+            --length;
+        dropBeyond(heldAbove(folder, length));
+        try {
+            if (length == 0) throw std::bad_alloc();
+            held.reserve(chainLimit);
+            path.assign(folder, length);
+            if (path.back() != '/') path.push_back('/');
+        } catch (const std::bad_alloc&) {
+            close(fd);
+            dropBeyond(0);
+            path.clear();
+            return;
+        }
+        if (held.size() == chainLimit) {
+            close(held.front().second);
+            held.erase(held.begin());
+        }
+        held.emplace_back(path.size(), fd); // within the room reserved
+    }
+};
+
 int openWhole(const char* path, int flags) {
     int fd = open(path, flags | O_CLOEXEC);
     if (fd >= 0 || errno != ENAMETOOLONG || path[0] == '\0') return fd;
-    return openInPieces(path, flags);
+    return openInPieces(AT_FDCWD, path, flags);
 }
 
-// The folder of the last file opened within the thread's folder scope, and its descriptor
-// (-1 when it could not be opened, so its files are opened by their whole path).
+// The chain of folders opened within the thread's folder scope; its deepest is the folder of
+// the last file opened, so the files of one folder are opened from it by their names.
 struct FolderCache {
-    std::string folder; // through its last '/'
-    int fd = -1;
-    void forget() {
-        if (fd >= 0) close(fd);
-        fd = -1;
-        folder.clear();
-    }
+    FolderChain chain;
 };
 
 thread_local FolderCache* folderCache = nullptr;
 
-// The descriptor of the path's folder, opened when it is not the one kept; -1 for none.
-int folderOf(FolderCache* cache, const char* path, std::size_t nameAt) {
-    if (cache->folder.size() != nameAt || cache->folder.compare(0, nameAt, path, nameAt) != 0) {
-        cache->forget();
-        cache->folder.assign(path, nameAt);
-        cache->fd = openWhole(cache->folder.c_str(), folderFlags);
+// path opened from the deepest held folder above it, or whole.
+int openBelow(const FolderChain& chain, const char* path, std::size_t length, int flags) {
+    std::size_t restAt = 0;
+    const int base = chain.baseOf(path, length, &restAt);
+    return restAt > 0 ? openFrom(base, path + restAt, flags) : openWhole(path, flags);
+}
+
+// Opens path through the scope's chain, where there is one: a folder opened is kept in it, and
+// the caller gets a descriptor of its own.
+int openThroughChain(const char* path, int flags) {
+    if (folderCache == nullptr) return openWhole(path, flags);
+    FolderChain& chain = folderCache->chain;
+    const std::size_t length = std::strlen(path);
+    const int fd = openBelow(chain, path, length, flags);
+    if (fd >= 0 && (flags & O_DIRECTORY) != 0) {
+        const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept >= 0) chain.keep(path, length, kept);
     }
-    return cache->fd;
+    return fd;
+}
+
+// The descriptor of the path's folder (through its last '/', nameAt bytes), held by the chain,
+// opened when it is not the deepest; -1 for none.
+int folderOf(FolderChain* chain, const char* path, std::size_t nameAt) {
+    if (!chain->holdsDeepest(path, nameAt)) {
+        const std::string folder(path, nameAt);
+        const int fd = openBelow(*chain, folder.c_str(), nameAt, folderFlags);
+        if (fd < 0) return -1;
+        chain->keep(folder.c_str(), nameAt, fd);
+        if (!chain->holdsDeepest(path, nameAt)) return -1;
+    }
+    return chain->held.back().second;
 }
 
 } // namespace
 
 int open_path(const char* path, int flags) {
-    if (folderCache != nullptr) {
-        const char* slash = std::strrchr(path, '/');
-        if (slash != nullptr && slash[1] != '\0') {
-            const auto nameAt = static_cast<std::size_t>(slash - path + 1);
-            const int folder = folderOf(folderCache, path, nameAt);
-            if (folder >= 0) return openat(folder, slash + 1, flags | O_CLOEXEC);
+    try {
+        if (folderCache != nullptr) {
+            const char* slash = std::strrchr(path, '/');
+            if (slash != nullptr && slash[1] != '\0' && (flags & O_DIRECTORY) == 0) {
+                const auto nameAt = static_cast<std::size_t>(slash - path + 1);
+                const int folder = folderOf(&folderCache->chain, path, nameAt);
+                if (folder >= 0) return openat(folder, slash + 1, flags | O_CLOEXEC);
+            }
         }
+        return openThroughChain(path, flags);
+    } catch (const std::bad_alloc&) { // the pieces of a path, or the kept folder's name
+        if (folderCache != nullptr) folderCache->chain.dropBeyond(0);
+        errno = ENOMEM;
+        return -1;
     }
-    return openWhole(path, flags);
 }
 
 HandleFolderScope::HandleFolderScope() : owner_(folderCache == nullptr) {
@@ -110,21 +226,32 @@ HandleFolderScope::HandleFolderScope() : owner_(folderCache == nullptr) {
 
 HandleFolderScope::~HandleFolderScope() {
     if (!owner_ || folderCache == nullptr) return;
-    folderCache->forget();
     delete folderCache;
     folderCache = nullptr;
 }
 
 int stat_path(const char* path, struct stat* info) {
-    if (stat(path, info) == 0) return 0;
+    std::size_t restAt = 0;
+    const int base = folderCache != nullptr
+                         ? folderCache->chain.baseOf(path, std::strlen(path), &restAt)
+                         : AT_FDCWD;
+    const char* rest = path + restAt;
+    if (restAt == 0 ? stat(path, info) == 0
+                    : (*rest == '\0' ? fstat(base, info) : fstatat(base, rest, info, 0)) == 0)
+        return 0;
     if (errno != ENAMETOOLONG) return -1;
+    try {
 #ifdef O_PATH
-    int fd = openInPieces(path, O_PATH);
+        int fd = openInPieces(base, rest, O_PATH);
 #else
-    int fd = openInPieces(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+        int fd = openInPieces(base, rest, O_RDONLY | O_NONBLOCK | O_NOCTTY);
 #endif
-    if (fd < 0) return -1;
-    int result = fstat(fd, info);
-    close(fd);
-    return result;
+        if (fd < 0) return -1;
+        int result = fstat(fd, info);
+        close(fd);
+        return result;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return -1;
+    }
 }

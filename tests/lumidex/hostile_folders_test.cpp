@@ -1,6 +1,7 @@
 // The built lumidex binary on folders an adversary or an unlucky user could hand it: devices
 // and links to them, a file named like standard input, folders beyond the system's path limit,
 // folders that cannot be read, and control bytes in names and titles on a terminal.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -21,6 +23,7 @@
 #include "support/long_path.h"
 #include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
 
@@ -148,6 +151,49 @@ TEST(HostileFolders, FoldersBeyondThePathLimit) {
     EXPECT_EQ(std::system(("rm -rf '" + folder.path.string() + "'/d*").c_str()), 0);
 }
 
+// A chain of 3,000 folders, each with one document titled by its level, its deepest path twice
+// the system's path limit: the recursive walk lists every level (each folder opened from its
+// parent's descriptor, so it takes no longer a level deep down than near the top).
+TEST(HostileFolders, RecursiveWalkThroughThousandsOfLevels) {
+    TempFolder folder("levels");
+    constexpr int levels = 3000;
+    int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        const std::string bytes = Document("Level " + std::to_string(level));
+        const int file = openat(fd, "a.ps", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || write(file, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+            ADD_FAILURE() << "cannot write level " << level;
+        close(file);
+        const int next = level + 1 < levels && mkdirat(fd, "dd", 0700) == 0
+                             ? openat(fd, "dd", O_RDONLY | O_DIRECTORY)
+                             : -1;
+        close(fd);
+        fd = next;
+    }
+    RunResult listing = RunProgram(LUMIDEX_EXE, {"--recursive", "."}, folder.path);
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_TRUE(listing.out.ends_with("\n\t3000 File(s) in 3000 Folder(s).\n"))
+        << listing.out.substr(listing.out.size() - std::min<size_t>(200, listing.out.size()));
+    // Each level's block in turn: its header, then its one line.
+    std::string deepest = folder.path.string();
+    ASSERT_TRUE(listing.out.starts_with(banner));
+    std::size_t at = banner.size();
+    for (int level = 0; level < levels; ++level) {
+        const std::string block = "\nDirectory Of " + deepest + "\n\n" +
+                                  DocumentLine("a.ps", "Level " + std::to_string(level)) +
+                                  "\t1 File(s).\n";
+        ASSERT_EQ(listing.out.compare(at, block.size(), block), 0) << "level " << level;
+        at += block.size();
+        deepest += "/dd";
+    }
+    EXPECT_GT(deepest.size(), 2u * 4096);
+    RunResult records = RunProgram(LUMIDEX_EXE, {"--json", "--recursive", "."}, folder.path);
+    EXPECT_EQ(records.status, 0) << records.err;
+    EXPECT_EQ(std::count(records.out.begin(), records.out.end(), '\n'), levels);
+    EXPECT_NE(records.out.find("\"title\":\"Level 2999\""), std::string::npos);
+    EXPECT_EQ(std::system(("rm -rf '" + folder.path.string() + "'/dd").c_str()), 0);
+}
+
 // A folder that exists but cannot be read says why, in one line before the count.
 TEST(HostileFolders, UnreadableFolderSaysWhy) {
     TempFolder folder("unreadable-folder");
@@ -172,38 +218,89 @@ TEST(HostileFolders, UnreadableFolderSaysWhy) {
     }
 }
 
-// Runs lumidex with its standard output on a terminal (a pseudo-terminal without output
-// processing) and returns what it printed there.
-std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& folder) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
-    const std::string slave_name = ptsname(master);
+// A pseudo-terminal without output processing, so the bytes read from it are those written.
+struct Terminal {
+    int master = -1;
+    std::string slave_name;
+};
+
+bool OpenTerminal(Terminal* terminal) {
+    terminal->master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal->master < 0 || grantpt(terminal->master) != 0 || unlockpt(terminal->master) != 0)
+        return false;
+    terminal->slave_name = ptsname(terminal->master);
+    return true;
+}
+
+// In the child: the terminal's slave, made raw, as the descriptor.
+bool AttachTerminal(const Terminal& terminal, int descriptor) {
+    int slave = open(terminal.slave_name.c_str(), O_RDWR | O_NOCTTY);
+    struct termios raw;
+    if (slave < 0 || tcgetattr(slave, &raw) != 0) return false;
+    cfmakeraw(&raw);
+    return tcsetattr(slave, TCSANOW, &raw) == 0 && dup2(slave, descriptor) >= 0;
+}
+
+std::string TakeWritten(Terminal* terminal) {
+    std::string text;
+    char buffer[4096];
+    fcntl(terminal->master, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = read(terminal->master, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(terminal->master);
+    return text;
+}
+
+// Runs lumidex in a forked child that prepare (run in the child, false to give up) sets up, with
+// a time limit; returns its status (128 + the signal that ended it).
+template <typename Prepare>
+int RunPreparedLumidex(const std::vector<std::string>& args, Prepare prepare) {
     std::vector<char*> argv = {const_cast<char*>(LUMIDEX_EXE)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-        struct termios raw;
-        if (slave < 0 || tcgetattr(slave, &raw) != 0) _exit(126);
-        cfmakeraw(&raw);
-        if (tcsetattr(slave, TCSANOW, &raw) != 0 || dup2(slave, 1) < 0 ||
-            chdir(folder.c_str()) != 0)
-            _exit(126);
-        alarm(10);
+        if (!prepare()) _exit(126);
+        alarm(20);
         execv(LUMIDEX_EXE, argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    std::string out;
-    char buffer[4096];
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(got));
-    close(master);
-    return out;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs lumidex with its standard output and its standard error each on a terminal of its own,
+// and returns what it printed on them.
+RunResult RunOnTerminals(const std::vector<std::string>& args, const fs::path& folder) {
+    Terminal out, err;
+    if (!OpenTerminal(&out) || !OpenTerminal(&err)) return {"no terminal", "no terminal", -1};
+    RunResult result;
+    result.status = RunPreparedLumidex(args, [&] {
+        return AttachTerminal(out, 1) && AttachTerminal(err, 2) && chdir(folder.c_str()) == 0;
+    });
+    result.out = TakeWritten(&out);
+    result.err = TakeWritten(&err);
+    return result;
+}
+
+std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& folder) {
+    return RunOnTerminals(args, folder).out;
+}
+
+// Whether text holds a control a terminal would act on, line ends aside: a byte 0x00-0x1F or
+// 0x7F, a byte 0x80-0x9F outside a UTF-8 character, a character U+0080-U+009F.
+bool HoldsControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return true;
+        const bool continues = i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80;
+        if (c >= 0x80 && c <= 0x9F && !continues) return true;
+    }
+    return false;
 }
 
 // Control bytes of a name or a title show as "?" on a terminal, and pass unchanged to a pipe.
@@ -224,6 +321,124 @@ TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
         DocumentLine("a\x1b[2Jb.ps", title) + DocumentLine("new\nline.ps", "Plain");
     EXPECT_EQ(RunProgram(LUMIDEX_EXE, {"."}, folder.path).out,
               Listing(folder.path.string(), raw_lines, 2));
+}
+
+// The 8-bit controls, raw or as UTF-8 characters, show as "?" on a terminal in every mode and
+// on both streams, where UTF-8 text and other bytes pass; through a pipe the listing and the
+// report keep every byte.
+TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) {
+    TempFolder folder("eight-bit");
+    // A CSI (0x9B) and an OSC (0x9D ... 0x9C), raw and as U+009B, beside real UTF-8 and Latin-1.
+    const std::string title = "T\x9b"
+                              "2J \x9d"
+                              "0;x\x9c \xc2\x9b"
+                              "5m caf\xc3\xa9 \xe2\x80\x99 \xe9";
+    const std::string name = "n\x9b"
+                             "1m\xc2\x9dx.ps";
+    folder.Write(name, "%!PS-Adobe-3.0\n%%Title: " + title +
+                           "\n%%DocumentNeededResources: font Evil\x9b"
+                           "2JFont\n"
+                           "%%EndComments\nshowpage\n%%EOF\n");
+    const std::string shownTitle = "T?2J ?0;x? ?5m caf\xc3\xa9 \xe2\x80\x99 \xe9";
+    const std::string shownName = "n?1m?x.ps";
+
+    const std::string listing = RunOnTerminal({"."}, folder.path);
+    EXPECT_NE(listing.find(shownName), std::string::npos) << listing;
+    EXPECT_NE(listing.find(shownTitle), std::string::npos) << listing;
+    const std::string report = RunOnTerminal({name}, folder.path);
+    EXPECT_NE(report.find("FileName    : " + shownName + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Title       : " + shownTitle + "\n"), std::string::npos) << report;
+    const struct {
+        std::vector<std::string> args;
+        std::string shown; // a piece of what the terminal shows
+    } modes[] = {
+        {{"--recursive", "."}, shownTitle},
+        {{"--json", "."}, "\\u009b"},
+        {{"--csv", "."},
+         "T\xe2\x80\xba"
+         "2J ?0;x\xc5\x93 ?5m"}, // 0x9B and 0x9C as Windows-1252
+        {{"--check", "."}, "font Evil?2JFont is needed"},
+        {{"--check", "--json", "."},
+         "n\xe2\x80\xba"
+         "1m\\u009dx.ps"},
+    };
+    for (const auto& mode : modes) {
+        const RunResult run = RunOnTerminals(mode.args, folder.path);
+        SCOPED_TRACE(mode.args[0]);
+        EXPECT_FALSE(HoldsControl(run.out)) << run.out;
+        EXPECT_NE(run.out.find(mode.shown), std::string::npos) << run.out;
+    }
+    // The messages on standard error name the operand masked.
+    for (const std::string mode : {"--json", "--csv", "--recursive", "--check"}) {
+        const RunResult run = RunOnTerminals({mode, "gone\x1b[2J\x9b"
+                                                    "1m"},
+                                             folder.path);
+        EXPECT_EQ(run.err, "lumidex: gone?[2J?1m: no such file or folder\n") << mode;
+    }
+
+    // Through a pipe the listing and the report are the bytes of the name and the title.
+    RunResult piped = RunProgram(LUMIDEX_EXE, {"."}, folder.path);
+    EXPECT_NE(piped.out.find(name), std::string::npos);
+    EXPECT_NE(piped.out.find(title), std::string::npos);
+    piped = RunProgram(LUMIDEX_EXE, {name}, folder.path);
+    EXPECT_NE(piped.out.find("Title       : " + title + "\n"), std::string::npos) << piped.out;
+}
+
+// Runs lumidex on 8 threads in a child whose address space is limited to kib KiB, its output
+// into files of the folder; returns its status (128 + the signal that killed it).
+int RunWithAddressLimit(const std::vector<std::string>& args, const fs::path& folder, rlim_t kib,
+                        const fs::path& out, const fs::path& err) {
+    return RunPreparedLumidex(args, [&] {
+        const struct rlimit limit = {kib * 1024, kib * 1024};
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        return outFd >= 0 && errFd >= 0 && dup2(outFd, 1) >= 0 && dup2(errFd, 2) >= 0 &&
+               chdir(folder.c_str()) == 0 && setenv("LUMIDEX_THREADS", "8", 1) == 0 &&
+               setrlimit(RLIMIT_AS, &limit) == 0;
+    });
+}
+
+// Memory that runs out, on any thread, takes the job library's path: the file that could not be
+// scanned or printed says MemoryAllocationFailure as the listing's failure lines and records
+// do, and the run ends with its status, never an abort. Every mode, at limits where scans,
+// records and the check's own lists run out.
+TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
+    TempFolder folder("memory");
+    std::string names; // distinct font names, which the records and the check keep
+    for (int i = 0; i < 5000; ++i)
+        names += "%%DocumentNeededResources: font F" + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; ++i) // enough files for the scanning threads
+        folder.Write("f" + std::to_string(i) + ".ps",
+                     "%!PS-Adobe-3.0\n%%Title: Many fonts\n" + names + "%%EndComments\n");
+    TempFolder output("memory-output");
+    const fs::path out = output.path / "out", err = output.path / "err";
+    const struct {
+        std::vector<std::string> args;
+        int status; // when nothing runs out
+    } modes[] = {{{"."}, 0},
+                 {{"--json", "."}, 0},
+                 {{"--csv", "."}, 0},
+                 {{"--check", "."}, 1},
+                 {{"--recursive", "."}, 0}};
+    int exhausted = 0; // runs in which memory ran out somewhere
+    for (const rlim_t kib : {60000, 120000}) {
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.args[0] + " at " + std::to_string(kib) + " KiB");
+            const int status = RunWithAddressLimit(mode.args, folder.path, kib, out, err);
+            const std::string said = ReadWholeFile(out) + ReadWholeFile(err);
+            const bool ranOut = said.find("MemoryAllocationFailure") != std::string::npos;
+            exhausted += ranOut ? 1 : 0;
+            EXPECT_LT(status, 128) << said.substr(0, 400); // never killed by SIGABRT or another
+            EXPECT_EQ(said.find("terminate"), std::string::npos);
+            if (!ranOut) {
+                EXPECT_EQ(status, mode.status);
+            }
+        }
+    }
+    EXPECT_GT(exhausted, 0); // the limits are tight enough to matter
 }
 #else
 // Device names, as the argument or as a name in the folder's pattern, are never opened; "nul.ps"
@@ -283,8 +498,20 @@ TEST(HostileFolders, UnreadableFolderSaysWhy) {
     SKIP_ON_WINDOWS("folder permissions and link loops of POSIX");
 }
 
+TEST(HostileFolders, RecursiveWalkThroughThousandsOfLevels) {
+    SKIP_ON_WINDOWS("folders opened from their parent's descriptor, of POSIX");
+}
+
 TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
     SKIP_ON_WINDOWS("a pseudo-terminal");
+}
+
+TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) {
+    SKIP_ON_WINDOWS("a pseudo-terminal");
+}
+
+TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
+    SKIP_ON_WINDOWS("an address-space limit of POSIX");
 }
 #endif
 

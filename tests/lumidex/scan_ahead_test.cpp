@@ -8,6 +8,7 @@
 #include "lumidex/file_system.h"
 #include "lumidex/program.h"
 #include "lumidex/scan_ahead.h"
+#include "program_texts.h"
 #include "support/captured_output.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
@@ -93,6 +94,46 @@ TEST(ScanAhead, ScriptModesAreTheOneThreadOutput) {
         EXPECT_NE(alone.find("phantom"), std::string::npos);
         EXPECT_EQ(RunWith(phantom, 8, args), alone);
     }
+}
+
+// The real search, with a name no file has in every folder whose name ends in "x".
+bool FindWithPhantomInX(const FileSystem* system, const std::string& pattern,
+                        SearchRecord* record) {
+    const std::string folder = pattern.substr(0, pattern.rfind('/'));
+    if (!folder.ends_with("x")) return SystemFileSystem().find_first(system, pattern, record);
+    return FindWithPhantom(system, pattern, record);
+}
+
+// The small folders of a recursive listing are scanned together, yet each folder's block is the
+// default run on that folder: its lines, or its lines up to the file that could not be scanned
+// and the failure lines, then its count; an empty folder has its header and count.
+TEST(ScanAhead, SmallFoldersScannedTogetherPrintAsEachAlone) {
+    TempFolder temp("ahead");
+    std::vector<std::string> folders = {temp.path.string()};
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "s" + std::to_string(1000 + i) + (i % 7 == 3 ? "x" : "");
+        fs::create_directory(temp.path / name);
+        folders.push_back((temp.path / name).string());
+        for (int j = 0; j < i % 5; ++j) // 0 to 4 files a folder
+            WriteWholeFile(temp.path / name / ("f" + std::to_string(j) + ".ps"),
+                           "%!PS-Adobe-3.0\n%%Title: T" + std::to_string(i) + "\n");
+    }
+    FileSystem phantom = SystemFileSystem();
+    phantom.find_first = FindWithPhantomInX;
+    std::string blocks;
+    int listed = 0;
+    for (const std::string& folder : folders) {
+        const std::string alone = RunWith(phantom, 1, {folder});
+        ASSERT_TRUE(alone.starts_with(banner));
+        blocks += alone.substr(banner.size());
+        const std::size_t count = alone.rfind('\t');
+        listed += std::stoi(alone.substr(count + 1));
+    }
+    const std::string expected = banner + blocks + "\n\t" + std::to_string(listed) +
+                                 " File(s) in " + std::to_string(folders.size()) + " Folder(s).\n";
+    for (int workers : {1, 8})
+        EXPECT_EQ(RunWith(phantom, workers, {"--recursive", temp.path.string()}), expected)
+            << workers;
 }
 
 struct Seen {

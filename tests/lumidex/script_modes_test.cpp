@@ -9,6 +9,7 @@
 #include "lumidex/fact_writers.h"
 #include "lumidex/folder_tree.h"
 #include "lumidex/program.h"
+#include "lumidex/terminal_text.h"
 #include "lumidex/text_value.h"
 #include "lumidex/utf8_text.h"
 #include "memory_file_system.h"
@@ -69,18 +70,22 @@ TEST(TextValue, NumbersAndIntegers) {
     EXPECT_EQ(DecimalInteger("1234567890123456789"), std::nullopt); // past 18 digits
 }
 
-TEST(Utf8Text, ValidKeptOtherBytesAsLatin1) {
+TEST(Utf8Text, ValidKeptOtherBytesAsWindows1252OrLatin1) {
     const struct {
         std::string bytes, utf8;
     } cases[] = {
         {"plain", "plain"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},                           // valid UTF-8 stays
-        {"caf\xE9", "caf\xC3\xA9"},                               // Latin-1 e acute
-        {"\xC3", "\xC3\x83"},                                     // cut short
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                         // overlong
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},             // a surrogate
-        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"}, // past U+10FFFF
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                 // four bytes, valid
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                                   // valid UTF-8 stays
+        {"caf\xE9", "caf\xC3\xA9"},                                       // Latin-1 e acute
+        {"\xC3", "\xC3\x83"},                                             // cut short
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                 // overlong
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},                 // a surrogate
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"}, // past U+10FFFF
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                         // four bytes, valid
+        {"\x93Quoted\x94 \x96 \x80", "\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC"},
+        {"\x81\x8D\x8F\x90\x9D",
+         "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"}, // not in the code page
+        {"\x9F\xA0", "\xC5\xB8\xC2\xA0"}, // the last of the code page, the first of Latin-1 kept
     };
     for (const auto& c : cases) {
         std::string out;
@@ -102,6 +107,7 @@ FileFacts Hostile() {
 TEST(FactWriters, JsonEscapesEveryControlByteAndIsUtf8) {
     const std::string line = JsonLine(Hostile());
     EXPECT_TRUE(line.starts_with("{\"path\":\"dir/a \\\"b\\\",\\nc\xC3\xA9\\u0001.ps\","
+                                 "\"path_bytes\":\"ZGlyL2EgImIiLApj6QEucHM=\","
                                  "\"name\":\"a \\\"b\\\",\\nc\xC3\xA9\\u0001.ps\",\"kind\":null,"))
         << line;
     EXPECT_NE(line.find("\"printed_size\":1099511627776,\"length\":null,"
@@ -117,6 +123,61 @@ TEST(FactWriters, JsonEscapesEveryControlByteAndIsUtf8) {
                                "incomplete\":null,\"preview\":null,\"document_kind\":null,"
                                "\"document_type\":null,\"rewritten\":null,\"wrapper\":null}\n"));
     EXPECT_EQ(line.find('\n'), line.size() - 1); // one line
+}
+
+// The 8-bit controls (raw, or as UTF-8 characters) and the line and paragraph separators are
+// escaped, so no terminal acts on a record and no line reader splits one; a path that is not
+// UTF-8 is followed by its exact bytes.
+TEST(FactWriters, JsonEscapesEightBitControlsAndSeparatorsAndKeepsPathBytes) {
+    FileFacts facts = FactsOfFailure("dir/caf\xE9\x9B.ps", "FileOpenFailure; Opening");
+    facts[FieldTitle] = {FactType::Text,
+                         0,
+                         "\xC2\x80\xC2\x9F\xC2\xA0 \x9D\x9B \xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAA",
+                         {},
+                         {}};
+    const std::string line = JsonLine(facts);
+    EXPECT_TRUE(line.starts_with("{\"path\":\"dir/caf\xC3\xA9\xE2\x80\xBA.ps\","
+                                 "\"path_bytes\":\"ZGlyL2NhZumbLnBz\","))
+        << line;
+    EXPECT_NE(
+        line.find(
+            "\"title\":\"\\u0080\\u009f\xC2\xA0 \\u009d\xE2\x80\xBA \\u2028\\u2029\xE2\x80\xAA\""),
+        std::string::npos)
+        << line;
+    // A UTF-8 path is its own bytes: no path_bytes. Base64 pads to whole groups.
+    EXPECT_EQ(JsonLine(FactsOfFailure("caf\xC3\xA9.ps", "x")).find("path_bytes"),
+              std::string::npos);
+    for (const auto& [path, encoded] : {std::pair{"\xFF", "/w=="}, std::pair{"\xFF\xFE", "//4="},
+                                        std::pair{"\xFF\xFE\xFD", "//79"}}) {
+        const std::string json = JsonLine(FactsOfFailure(path, "x"));
+        EXPECT_NE(json.find(std::string("\"path_bytes\":\"") + encoded + "\""), std::string::npos)
+            << json;
+    }
+}
+
+// On a terminal every control shows as "?": C0, DEL, a stray byte 0x80-0x9F, a UTF-8 character
+// U+0080-U+009F (one "?"); UTF-8 whose bytes include 0x80-0x9F, and other bytes, pass.
+TEST(TerminalText, ControlsMaskedUtf8Kept) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a\x1b[2J\x07\x7F\n", "a?[2J???"},
+        {"\x9B"
+         "2J \x9D"
+         "0;t\x9C",
+         "?2J ?0;t?"},
+        {"\xC2\x9B\xC2\x80\xC2\xA0", "??\xC2\xA0"},
+        {"caf\xC3\xA9 \xE2\x80\x99 \xE2\x82\xAC \xE9",
+         "caf\xC3\xA9 \xE2\x80\x99 \xE2\x82\xAC \xE9"},
+        {"\xE2\x80", "\xE2?"}, // a character cut short: its bytes are stray, 0x80 a control
+    };
+    for (const auto& c : cases) {
+        std::string storage;
+        EXPECT_EQ(Displayed(c.text.c_str(), true, storage), c.shown) << c.text;
+        EXPECT_EQ(Displayed(c.text.c_str(), false, storage), c.text);
+    }
+    EXPECT_EQ(MaskedText("a\r\nb\x01\r\n", "\r\n"), "a\r\nb?\r\n");
 }
 
 TEST(FactWriters, CsvQuotesWhereNeededAndKeepsTheRowShape) {

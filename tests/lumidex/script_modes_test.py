@@ -8,6 +8,7 @@ with a link loop and a hidden folder.
 
 usage: script_modes_test.py LUMIDEX SAMPLES_DIR
 """
+import base64
 import csv
 import io
 import json
@@ -46,7 +47,12 @@ def parse_json_lines(output):
     records = []
     for line in text.split("\n")[:-1]:
         record = json.loads(line, parse_constant=reject_constant, parse_float=lambda s: s)
-        assert isinstance(record, dict) and list(record) == FIELDS, line
+        # path_bytes follows path only where the path is not UTF-8, and gives its bytes back.
+        if list(record)[1:2] == ["path_bytes"]:
+            exact = base64.b64decode(record.pop("path_bytes"), validate=True)
+            assert exact.decode("utf-8", "replace") != exact.decode("utf-8", "ignore"), line
+            record["path_bytes"] = exact
+        assert isinstance(record, dict) and [f for f in record if f != "path_bytes"] == FIELDS, line
         records.append(record)
     return records
 
@@ -262,6 +268,10 @@ class HostileFiles(unittest.TestCase):
         self.assertEqual(records["string.ps"]["title"], "A (quoted) A title\n")
         self.assertEqual(records["bytes.ps"]["title"],
                          "ctl\x01\x1f\x7f and \u00ff\u00fe bytes\ttab")
+        # The one name that is not UTF-8 has its exact bytes; the others are their own.
+        self.assertEqual(records["latin\u00e9.ps"]["path_bytes"],
+                         os.fsencode(self.folder) + b"/latin\xe9.ps")
+        self.assertEqual([n for n, r in records.items() if "path_bytes" in r], ["latin\u00e9.ps"])
         self.assertEqual(records["crlf.ps"]["title"], "Ends in CR LF")
         self.assertEqual(records["crlf.ps"]["bounding_box"], [0, 0, "0.5", 6])
 

@@ -189,8 +189,9 @@ std::string first_bytes(const std::string& path) {
 }
 
 // Within a folder scope a file is opened relative to its folder's descriptor, which is kept
-// while the files come from that folder and closed with the scope; an inner scope on the same
-// thread leaves the outer one's descriptor be.
+// while the files come from that folder and closed with the scope; a folder below it is opened
+// from it, and both stay kept until a file comes from above; an inner scope on the same thread
+// leaves the outer one's descriptors be.
 TEST(HandleFolderScope, KeepsOneFolderOpenAndClosesItAtTheEnd) {
     SKIP_ON_WINDOWS("descriptors of folders, counted in /proc/self/fd");
     TempFolder temp("scope");
@@ -204,10 +205,14 @@ TEST(HandleFolderScope, KeepsOneFolderOpenAndClosesItAtTheEnd) {
         EXPECT_EQ(first_bytes(a), "first");
         EXPECT_EQ(open_descriptors(), before + 1); // the folder, kept
         EXPECT_EQ(first_bytes(b), "second");
+        EXPECT_EQ(first_bytes(temp.path.string() + "//b.ps"), "second"); // never "/b.ps"
         {
             const HandleFolderScope inner;
-            EXPECT_EQ(first_bytes(c), "third"); // another folder takes the place of the first
+            EXPECT_EQ(first_bytes(c), "third"); // opened from the first, which stays kept
+            EXPECT_EQ(open_descriptors(), before + 2);
         }
+        EXPECT_EQ(open_descriptors(), before + 2);
+        EXPECT_EQ(first_bytes(a), "first"); // back up: the folder below is let go
         EXPECT_EQ(open_descriptors(), before + 1);
         EXPECT_EQ(first_bytes(temp.PathOf("missing.ps")), "(not opened)");
         EXPECT_EQ(first_bytes(temp.PathOf("sub/")), "(not opened)"); // a folder is no file

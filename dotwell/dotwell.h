@@ -179,15 +179,21 @@ void write_timing_prologue(DosTextWriter& output);
 std::string text_block_string(TextBlock block); // every line followed by "\n"
 
 // ---- The main routine ----------------------------------------------------------------------
-// The input's name while it is rewritten, in the folder of the file rewritten.
+// The guard beside the file rewritten: a second name of the original from the start of a rewrite
+// until the new file has replaced it, so that a second run in the folder is refused.
 inline constexpr const char* temp_name = "$DOTWELL.$$$";
+// The new file's name beside the job while it is written, until it replaces the job.
+inline constexpr const char* new_file_name = "$DOTWELL.NEW";
+
+// The moments of a rewrite a test may act at: the guard made; the new file created, empty; its
+// bytes written; it synced and closed; it put in the job's place, the guard still there.
+enum class RewriteStep { guard_made, new_file_created, copied, synced, replaced };
 
 // What a run takes from outside besides its arguments. Tests replace the free-space source and
-// stop the run at a fault point; the program uses the defaults.
+// act at the steps of the rewrite; the program uses the defaults.
 struct RunHooks {
     uint64_t (*free_bytes)() = nullptr; // null: free space of the file's folder
-    void (*after_rename)() = nullptr;   // called once the input lives under temp_name
-    void (*after_copy)() = nullptr;     // called once the input's lines are copied
+    void (*at_step)(RewriteStep step) = nullptr;
 };
 
 // Runs the program over argv; returns the exit status (0, 1 or 255).

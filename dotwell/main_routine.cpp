@@ -16,7 +16,7 @@ namespace {
 constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
 
 struct Settings {
-    platform::OwnedFd input; // open from -f until the free-space check
+    platform::OwnedFd input; // open from -f: the original, read by the rewrite
     RewritePlan plan;
 };
 
@@ -68,6 +68,7 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
             s.plan.stamp = stamp;
             s.plan.file_path = place.folder_path + place.name;
             s.plan.temp_path = place.folder_path + temp_name;
+            s.plan.new_path = place.folder_path + new_file_name;
             s.plan.place = std::move(place);
             break;
         }
@@ -149,8 +150,7 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         print_no_room(length);
         return 1;
     }
-    settings.input = platform::OwnedFd();
-    return rewrite_in_place(settings.plan, hooks);
+    return rewrite_in_place(settings.plan, settings.input, hooks);
 }
 
 } // namespace dotwell

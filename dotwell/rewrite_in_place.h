@@ -1,5 +1,5 @@
-// The rewrite in place, from the rename to the deletion of the temporary file, as the main
-// routine hands it over once the options are done and the input is checked and closed.
+// The rewrite in place, from the guard to its removal, as the main routine hands it over once the
+// options are done and the input is checked.
 #pragma once
 
 #include <atomic>
@@ -17,7 +17,8 @@ struct RewritePlan {
     platform::FileStamp stamp; // the input as -f opened it
     platform::FilePlace place;
     std::string file_path; // its path as warnings name it
-    std::string temp_path; // the temporary file's, beside it
+    std::string temp_path; // the guard's, beside it
+    std::string new_path;  // the new file's while it is written, beside it
     int64_t password = 0;  // exitserver's, for the line-screen block
     bool set_screen = false;
     int16_t screen_frequency = 0;
@@ -42,9 +43,10 @@ struct BesideCopy {
     ~BesideCopy() { stop_beside_copy(*this); }
 };
 
-// Until the rename nothing on disk changes; after it, the input's bytes stay under temp_name
-// beside the file until the new file is written, synced and closed. Returns the exit status:
-// 0, 1, or 255 when the temporary file could not be deleted.
-int rewrite_in_place(const RewritePlan& plan, const RunHooks& hooks);
+// The job's name holds the original until the new file, written beside it under new_file_name,
+// is complete and synced, and the new file from then on; temp_name is a second name of the
+// original meanwhile. INPUT is the original, open from -f. Returns the exit status: 0, 1, or 255
+// when the guard could not be removed.
+int rewrite_in_place(const RewritePlan& plan, platform::OwnedFd& input, const RunHooks& hooks);
 
 } // namespace dotwell

@@ -143,14 +143,12 @@ bool cpu_has_avx2();
 bool cpu_has_avx512_compress(); // AVX-512 with byte compress (VBMI2), byte permutes (VBMI), BMI2
 
 // ---- The rewrite ---------------------------------------------------------------------------
-// Copies the reader to the writer chunk by chunk; with strip_ctrl_d, a chunk whose first byte is
-// 0x04 is dropped. Errors are left in the reader and the writer. The reference of copy_blocks.
+// Copies the reader to the writer chunk by chunk; with strip_ctrl_d, the 0x04 bytes at the start
+// of a line are left out, and the line too when it held nothing else. Errors are left in the
+// reader and the writer. The reference of copy_blocks.
 void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
-// One step of it: copies or drops the next chunk and tells what it ended with.
-enum class ChunkEnd { input, line, chunk };
-ChunkEnd copy_next_chunk(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
-// The same bytes out, found a block at a time: runs of whole lines are converted at once, and
-// only a line with a 0x04 in it goes chunk by chunk. The copy that the program makes.
+// The same bytes out, found a block at a time: the runs between the 0x04 bytes at line starts
+// are converted at once. The copy that the program makes.
 void copy_blocks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
 using CopyFunction = void (*)(DosTextReader&, DosTextWriter&, bool);
 // The copy over memory, as the file's own lines come out of a rewrite.

@@ -50,6 +50,19 @@ int read_some(int fd, void* bytes, size_t length, size_t& count) {
     }
 }
 
+int read_at(int fd, void* bytes, size_t length, uint64_t offset, size_t& count) {
+    count = 0;
+    while (count < length) {
+        ssize_t n = ::pread(fd, static_cast<char*>(bytes) + count, length - count,
+                            static_cast<off_t>(offset + count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        count += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
     if (this != &other) {
         if (fd >= 0) ::close(fd);

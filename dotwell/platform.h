@@ -32,6 +32,15 @@ void prepare_process();
 int write_all(int fd, const void* bytes, size_t length);
 // One read, retried on EINTR; COUNT is 0 at the end.
 int read_some(int fd, void* bytes, size_t length, size_t& count);
+// Reads up to LENGTH bytes from OFFSET on, as many as there are (short only at the end), without
+// moving the descriptor's offset. Another thread may read the descriptor meanwhile only where
+// reads_at_in_parallel holds (Windows moves the offset and puts it back).
+#ifdef _WIN32
+inline constexpr bool reads_at_in_parallel = false;
+#else
+inline constexpr bool reads_at_in_parallel = true;
+#endif
+int read_at(int fd, void* bytes, size_t length, uint64_t offset, size_t& count);
 
 // Closes the descriptor when it goes; release() hands it over.
 struct OwnedFd {
@@ -151,8 +160,8 @@ int set_length(int fd, uint64_t length);
 void start_writeback(int fd, uint64_t offset, uint64_t length);
 
 // Asks the kernel to drop the file's cached pages in the given range: the copied pages of the
-// temporary file, which would otherwise all be freed at once when it is deleted. Only a hint:
-// dirty pages stay, and failures are ignored.
+// input, which would otherwise all be freed at once when its last name goes. Only a hint: dirty
+// pages stay, and failures are ignored.
 void drop_cached(int fd, uint64_t offset, uint64_t length);
 
 // The file offset of a descriptor (how far a reader has come), and the length of its file; 0

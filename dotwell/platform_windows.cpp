@@ -115,6 +115,28 @@ int read_some(int fd, void* bytes, size_t length, size_t& count) {
     return 0;
 }
 
+// Through the system's handle with an offset of its own; the descriptor's offset is kept.
+int read_at(int fd, void* bytes, size_t length, uint64_t offset, size_t& count) {
+    count = 0;
+    const int64_t kept = _lseeki64(fd, 0, SEEK_CUR);
+    while (count < length) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + count);
+        at.OffsetHigh = static_cast<DWORD>((offset + count) >> 32);
+        const size_t left = length - count;
+        DWORD n = 0;
+        if (!ReadFile(system_handle(fd), static_cast<char*>(bytes) + count,
+                      static_cast<DWORD>(left > (1u << 30) ? (1u << 30) : left), &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return wide_path::LastErrno();
+        }
+        if (n == 0) break;
+        count += n;
+    }
+    if (kept >= 0) _lseeki64(fd, kept, SEEK_SET);
+    return 0;
+}
+
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
     if (this != &other) {
         if (fd >= 0) _close(fd);

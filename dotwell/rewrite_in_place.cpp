@@ -3,6 +3,7 @@
 #include "dotwell/rewrite_in_place.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -90,13 +91,29 @@ int make_guard(const RewritePlan& s, int input, MadeNames& made) {
     return error;
 }
 
+void warn_of_binary(const RewritePlan& s, const std::string& what) {
+    warning(s.file_path + " " + what +
+            ": the rewrite would change its binary data. Nothing was changed.");
+}
+
+// A file whose first bytes say it is binary is refused before anything is made.
+bool refuse_binary_header(const RewritePlan& s, int input) {
+    char first[4];
+    size_t count = 0;
+    if (platform::read_at(input, first, sizeof first, 0, count) != 0) return false;
+    const std::string what = binary_header_of(std::string_view(first, count));
+    if (!what.empty()) warn_of_binary(s, what);
+    return !what.empty();
+}
+
 std::string unchanged_note(const RewritePlan& s) {
     return "; " + s.file_path + " is left as it was";
 }
 
-// Writes the new file's bytes to OUT; returns the first error of writing or reading, 0 if none.
+// Writes the new file's bytes to OUT and searches the input for binary sections (BINARY tells
+// what it found); returns the first error of writing, 0 if none.
 int write_new_file(const RewritePlan& s, int input, platform::OwnedFd& out, const RunHooks& hooks,
-                   int& read_error) {
+                   int& read_error, std::string& binary) {
     // The output is the input and a CR a line, and a little more at its head; space for it is
     // reserved, where the file system can, with a CR for every 16 bytes, and what the copy did
     // not need is given back at the end.
@@ -118,6 +135,9 @@ int write_new_file(const RewritePlan& s, int input, platform::OwnedFd& out, cons
     at_step(hooks, RewriteStep::copied);
     int error = flush_writer(output);
     stop_beside_copy(beside);
+    // What the thread has not searched yet (all of it, where there was none).
+    search_sections(beside.search, input, UINT64_MAX);
+    binary = beside.search.what;
     if (error == 0) error = platform::set_length(out.fd, file.written);
     read_error = reader.error;
     return error;
@@ -128,6 +148,7 @@ int write_new_file(const RewritePlan& s, int input, platform::OwnedFd& out, cons
 int rewrite_in_place(const RewritePlan& s, platform::OwnedFd& original, const RunHooks& hooks) {
     const int input = original.fd;
     const char* name = s.place.name.c_str();
+    if (refuse_binary_header(s, input)) return 1;
     platform::catch_interruptions(s.place, "***** Warning: Interrupted" + unchanged_note(s) + "\n");
     MadeNames made(s.place);
     if (make_guard(s, input, made) != 0) return 1;
@@ -160,7 +181,8 @@ int rewrite_in_place(const RewritePlan& s, platform::OwnedFd& original, const Ru
         not_kept = "the list of them (" + platform::error_text(list_error) + ")";
 
     int read_error = 0;
-    int write_error = write_new_file(s, input, out, hooks, read_error);
+    std::string binary;
+    int write_error = write_new_file(s, input, out, hooks, read_error, binary);
     if (write_error == 0) write_error = platform::sync_file(out.fd);
     if (write_error != 0) {
         warning("Unable to write " + s.file_path + ": " + platform::error_text(write_error) +
@@ -170,6 +192,10 @@ int rewrite_in_place(const RewritePlan& s, platform::OwnedFd& original, const Ru
     if (read_error != 0) {
         warning("Unable to read " + s.file_path + ": " + platform::error_text(read_error) +
                 unchanged_note(s));
+        return 1;
+    }
+    if (!binary.empty()) {
+        warn_of_binary(s, binary);
         return 1;
     }
     // A writer that held the input open may have gone on writing to it meanwhile: the copy is

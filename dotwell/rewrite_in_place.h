@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "dotwell/dotwell.h"
@@ -26,9 +27,31 @@ struct RewritePlan {
     bool insert_timing = false;
 };
 
+// What makes a file one the rewrite would damage, as "is a packed font (...)": from its first
+// bytes, or "" when they are text.
+std::string binary_header_of(std::string_view first_bytes);
+// The offset of the first declared binary section whose comment ("%%BeginBinary:", or
+// "%%BeginData:" with "Binary" on its line) begins a line before LIMIT, with WHAT naming it; the
+// size of BYTES when there is none. LINE_START: the byte before BYTES ended a line, or there is
+// none.
+size_t find_binary_section(std::string_view bytes, size_t limit, bool line_start,
+                           std::string& what);
+
+// The search of a file for a binary section, a part at a time: OFFSET is how far it has come,
+// LINE_START whether a line begins there; WHAT is "holds a binary section (... at byte N)" once
+// one is found.
+struct SectionSearch {
+    uint64_t offset = 0;
+    bool line_start = true;
+    std::string what;
+};
+// Goes on up to END (or the file's end, if that comes first; END may lie past it).
+void search_sections(SectionSearch& search, int fd, uint64_t end);
+
 // Work beside the copy, on a thread of its own while the copy runs: the output's writeback is
-// started as the file grows, and the input's copied pages leave the page cache. Where no thread
-// can be started, start_beside_copy returns false and the copy does without.
+// started as the file grows, and the input is searched for binary sections right behind the copy,
+// its pages then leaving the page cache. Where no thread can be started, start_beside_copy
+// returns false and the copy does without; the search is then left to the caller.
 struct BesideCopy;
 bool start_beside_copy(BesideCopy& beside, int input, int output);
 // Stops the thread and waits for it; nothing of it runs after this returns. Also when the record
@@ -37,6 +60,7 @@ void stop_beside_copy(BesideCopy& beside);
 struct BesideCopy {
     std::thread thread;
     std::atomic<bool> stop{false};
+    SectionSearch search; // the thread's until it is stopped
     BesideCopy() = default;
     BesideCopy(const BesideCopy&) = delete;
     BesideCopy& operator=(const BesideCopy&) = delete;

@@ -161,6 +161,9 @@ int16_t convert_line_screen(const char* text);
 inline bool line_screen_in_range(int16_t frequency) {
     return frequency >= 0 && frequency <= 400;
 }
+// Whether the -l argument is a screen the program writes: a whole number from 1 to 400 in
+// decimal digits alone (no sign, blank or other character).
+bool line_screen_as_typed(const char* text);
 
 // ---- Texts ---------------------------------------------------------------------------------
 using TextBlock = std::span<const std::string_view>;
@@ -172,7 +175,7 @@ extern const TextBlock timing_prologue;
 extern const std::string_view version_line;
 
 void write_text(DosTextWriter& output, TextBlock block);
-void write_screen_block(DosTextWriter& output, int64_t password, int16_t frequency);
+void write_screen_block(DosTextWriter& output, std::string_view password, int16_t frequency);
 void write_timing_prologue(DosTextWriter& output);
 std::string text_block_string(TextBlock block); // every line followed by "\n"
 

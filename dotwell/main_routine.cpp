@@ -8,12 +8,14 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dotwell {
 
 namespace {
 
 constexpr const char* option_letters = "f:F:tTl:L:sS?Hh";
+constexpr int usage_error = 2;
 
 struct Settings {
     platform::OwnedFd input; // open from -f: the original, read by the rewrite
@@ -25,10 +27,31 @@ void show_text(int fd, TextBlock block) {
     platform::write_all(fd, text.data(), text.size());
 }
 
-// DOTWELL_PASSWORD: a decimal integer the device can take (32 bits); unset means 0.
-std::optional<int64_t> exitserver_password() {
+// A PostScript string as a device's password may be: "(" ... ")", its parentheses balanced or
+// escaped, printable characters only.
+bool is_string_password(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c == '\\') {
+            if (++i == text.size() - 1) return false; // the closing parenthesis escaped
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0 && i != text.size() - 1) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
+// DOTWELL_PASSWORD as the line-screen block writes it: a decimal integer the device can take
+// (32 bits), or a PostScript string; unset means 0.
+std::optional<std::string> exitserver_password() {
     const char* text = platform::environment("DOTWELL_PASSWORD");
-    if (text == nullptr) return 0;
+    if (text == nullptr) return "0";
+    if (is_string_password(text)) return text;
     const char* p = text;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -41,7 +64,7 @@ std::optional<int64_t> exitserver_password() {
     }
     if (negative) value = -value;
     if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
-    return value;
+    return std::to_string(value);
 }
 
 enum class Parsed { go_on, done };
@@ -74,9 +97,15 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
         }
         case 'l':
         case 'L':
+            // A screen the device would refuse, or keep wrong for every later job, is never
+            // written: only a whole number from 1 to 400, as typed.
+            if (!line_screen_as_typed(optarg)) {
+                warning("line screen out of range");
+                status = 1;
+                return Parsed::done;
+            }
             s.plan.set_screen = true;
             s.plan.screen_frequency = convert_line_screen(optarg);
-            if (!line_screen_in_range(s.plan.screen_frequency)) warning("line screen out of range");
             break;
         case 's':
         case 'S':
@@ -91,9 +120,9 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
             show_text(platform::error_output, help_text);
             status = 0;
             return Parsed::done;
-        default: // -? and the parser's own '?'
+        default: // -? asked for, or the parser's own '?' for a usage error
             show_text(platform::error_output, usage_text);
-            status = 0;
+            status = optopt == '?' ? 0 : usage_error;
             return Parsed::done;
         }
     }
@@ -128,16 +157,27 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
     Settings settings;
     int status = 0;
     if (parse_options(argc, argv, settings, status) == Parsed::done) return status;
+    if (optind < argc) {
+        std::string words;
+        for (int i = optind; i < argc; ++i)
+            words += (i > optind ? " " : "") + std::string(argv[i]);
+        warning("Unused words: " + words +
+                "; dotwell rewrites one file a run (dotwell --each FILE... rewrites several). "
+                "Nothing was changed.");
+        return usage_error;
+    }
     if (settings.input.fd < 0) {
         warning("No input file given.");
         return 1;
     }
-    std::optional<int64_t> password = exitserver_password();
-    if (!password) {
-        warning("DOTWELL_PASSWORD is not a decimal integer");
-        return 1;
+    if (settings.plan.set_screen) { // the password goes only into the line-screen block
+        std::optional<std::string> password = exitserver_password();
+        if (!password) {
+            warning("DOTWELL_PASSWORD is not a decimal integer");
+            return 1;
+        }
+        settings.plan.password = *password;
     }
-    settings.plan.password = *password;
     const int64_t length = settings.plan.stamp.length;
     // Free space that cannot be had counts as none.
     uint64_t free = 0;

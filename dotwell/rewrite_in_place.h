@@ -20,7 +20,7 @@ struct RewritePlan {
     std::string file_path; // its path as warnings name it
     std::string temp_path; // the guard's, beside it
     std::string new_path;  // the new file's while it is written, beside it
-    int64_t password = 0;  // exitserver's, for the line-screen block
+    std::string password;  // exitserver's, as the line-screen block writes it
     bool set_screen = false;
     int16_t screen_frequency = 0;
     bool strip_ctrl_d = false;

@@ -28,6 +28,8 @@ void reset_getopt();
 
 // Writes "***** Warning: TEXT\n" to the error output.
 void warning(std::string_view text);
+// The text of the last warning written, "" before the first.
+const std::string& last_warning();
 
 // ---- DOS text files ------------------------------------------------------------------------
 // Reading turns CR LF into one newline (a lone CR or LF passes as it is) and leaves out a 0x1A

@@ -46,6 +46,8 @@ bool is_string_password(std::string_view text) {
     return depth == 0;
 }
 
+} // namespace
+
 // DOTWELL_PASSWORD as the line-screen block writes it: a decimal integer the device can take
 // (32 bits), or a PostScript string; unset means 0.
 std::optional<std::string> exitserver_password() {
@@ -67,6 +69,34 @@ std::optional<std::string> exitserver_password() {
     return std::to_string(value);
 }
 
+int open_job(const char* name, platform::OwnedFd& input, RewritePlan& plan) {
+    platform::OwnedFd opened;
+    platform::FileStamp stamp;
+    platform::FilePlace place;
+    if (int error = platform::open_regular_file(name, opened, stamp); error != 0) return error;
+    if (int error = platform::find_file_place(name, stamp, place); error != 0) return error;
+    input = std::move(opened);
+    plan.stamp = stamp;
+    plan.file_path = place.folder_path + place.name;
+    plan.temp_path = place.folder_path + temp_name;
+    plan.new_path = place.folder_path + new_file_name;
+    plan.place = std::move(place);
+    return 0;
+}
+
+bool has_room(const RewritePlan& plan, const RunHooks& hooks) {
+    // Free space that cannot be had counts as none.
+    uint64_t free = 0;
+    if (hooks.free_bytes != nullptr) {
+        free = hooks.free_bytes();
+    } else {
+        platform::free_bytes_in(plan.place, free);
+    }
+    return free >= static_cast<uint64_t>(plan.stamp.length);
+}
+
+namespace {
+
 enum class Parsed { go_on, done };
 
 // Acts on the options one at a time; returns done with the status when one of them ends the run.
@@ -77,24 +107,13 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
         case -1:
             return Parsed::go_on;
         case 'f':
-        case 'F': {
-            platform::OwnedFd input;
-            platform::FileStamp stamp;
-            platform::FilePlace place;
-            if (platform::open_regular_file(optarg, input, stamp) != 0 ||
-                platform::find_file_place(optarg, stamp, place) != 0) {
+        case 'F':
+            if (open_job(optarg, s.input, s.plan) != 0) {
                 warning("Unable to open Font File for reading");
                 status = 1;
                 return Parsed::done;
             }
-            s.input = std::move(input);
-            s.plan.stamp = stamp;
-            s.plan.file_path = place.folder_path + place.name;
-            s.plan.temp_path = place.folder_path + temp_name;
-            s.plan.new_path = place.folder_path + new_file_name;
-            s.plan.place = std::move(place);
             break;
-        }
         case 'l':
         case 'L':
             // A screen the device would refuse, or keep wrong for every later job, is never
@@ -144,6 +163,7 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         show_text(platform::error_output, usage_text);
         return 1;
     }
+    if (std::strcmp(argv[1], "--each") == 0) return each_main(argc, argv, hooks);
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         show_text(platform::standard_output, long_help_text);
         return 0;
@@ -178,16 +198,8 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         }
         settings.plan.password = *password;
     }
-    const int64_t length = settings.plan.stamp.length;
-    // Free space that cannot be had counts as none.
-    uint64_t free = 0;
-    if (hooks.free_bytes != nullptr) {
-        free = hooks.free_bytes();
-    } else {
-        platform::free_bytes_in(settings.plan.place, free);
-    }
-    if (free < static_cast<uint64_t>(length)) {
-        print_no_room(length);
+    if (!has_room(settings.plan, hooks)) {
+        print_no_room(settings.plan.stamp.length);
         return 1;
     }
     return rewrite_in_place(settings.plan, settings.input, hooks);

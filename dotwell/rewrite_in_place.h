@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -47,6 +48,17 @@ struct SectionSearch {
 };
 // Goes on up to END (or the file's end, if that comes first; END may lie past it).
 void search_sections(SectionSearch& search, int fd, uint64_t end);
+
+// Opens NAME as -f does and fills in where it lives; 0 or the errno of the failure.
+int open_job(const char* name, platform::OwnedFd& input, RewritePlan& plan);
+// Whether the file's folder has room for a rewrite of it.
+bool has_room(const RewritePlan& plan, const RunHooks& hooks);
+// DOTWELL_PASSWORD as the line-screen block writes it, or nothing when it is no password.
+std::optional<std::string> exitserver_password();
+
+// dotwell --each [-l n] [-t] [-s] [--again] FILE...: each file rewritten as -f would, one line
+// a file and a summary on the standard output; the exit status.
+int each_main(int argc, char** argv, const RunHooks& hooks);
 
 // Work beside the copy, on a thread of its own while the copy runs: the output's writeback is
 // started as the file grows, and the input is searched for binary sections right behind the copy,

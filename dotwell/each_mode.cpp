@@ -2,7 +2,6 @@
 // the same options; a line for each file and a summary on the standard output.
 #include "dotwell/rewrite_in_place.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -44,9 +43,9 @@ Outcome rewrite_one(const char* name, const RewritePlan& options, bool again,
     plan.strip_ctrl_d = options.strip_ctrl_d;
     plan.insert_timing = options.insert_timing;
     if (int error = open_job(name, input, plan); error != 0) {
-        warning("Unable to open Font File for reading");
-        say(std::string(name) + ": refused: " + last_warning() + " (" +
-            (error == EINVAL ? "not a regular file" : platform::error_text(error)) + ")");
+        warn_unable_to_open(name, error);
+        say(std::string(name) + ": refused: " + last_warning() + " (" + open_failure_reason(error) +
+            ")");
         return Outcome::refused;
     }
     if (!again && begins_with_head(input.fd)) {

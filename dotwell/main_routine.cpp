@@ -4,6 +4,7 @@
 #include "dotwell/platform.h"
 #include "dotwell/rewrite_in_place.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -69,6 +70,17 @@ std::optional<std::string> exitserver_password() {
     return std::to_string(value);
 }
 
+std::string open_failure_reason(int error) {
+    return error == EINVAL ? "not a regular file" : platform::error_text(error);
+}
+
+void warn_unable_to_open(const char* name, int error) {
+    warning("Unable to open Font File for reading");
+    const std::string line =
+        "dotwell: " + std::string(name) + ": " + open_failure_reason(error) + "\n";
+    platform::write_all(platform::error_output, line.data(), line.size());
+}
+
 int open_job(const char* name, platform::OwnedFd& input, RewritePlan& plan) {
     platform::OwnedFd opened;
     platform::FileStamp stamp;
@@ -108,8 +120,8 @@ Parsed parse_options(int argc, char** argv, Settings& s, int& status) {
             return Parsed::go_on;
         case 'f':
         case 'F':
-            if (open_job(optarg, s.input, s.plan) != 0) {
-                warning("Unable to open Font File for reading");
+            if (int error = open_job(optarg, s.input, s.plan); error != 0) {
+                warn_unable_to_open(optarg, error);
                 status = 1;
                 return Parsed::done;
             }
@@ -163,16 +175,19 @@ int dotwell_main(int argc, char** argv, const RunHooks& hooks) {
         show_text(platform::error_output, usage_text);
         return 1;
     }
+    // --help and --version wherever they stand, the first of them, before anything acts.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            show_text(platform::standard_output, long_help_text);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::string text = std::string(version_line) + "\n";
+            platform::write_all(platform::standard_output, text.data(), text.size());
+            return 0;
+        }
+    }
     if (std::strcmp(argv[1], "--each") == 0) return each_main(argc, argv, hooks);
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        show_text(platform::standard_output, long_help_text);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::string text = std::string(version_line) + "\n";
-        platform::write_all(platform::standard_output, text.data(), text.size());
-        return 0;
-    }
 
     Settings settings;
     int status = 0;

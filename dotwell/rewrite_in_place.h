@@ -49,6 +49,9 @@ struct SectionSearch {
 // Goes on up to END (or the file's end, if that comes first; END may lie past it).
 void search_sections(SectionSearch& search, int fd, uint64_t end);
 
+// The warning of a file that cannot be opened, and on the next line "dotwell: NAME: REASON".
+void warn_unable_to_open(const char* name, int error);
+std::string open_failure_reason(int error);
 // Opens NAME as -f does and fills in where it lives; 0 or the errno of the failure.
 int open_job(const char* name, platform::OwnedFd& input, RewritePlan& plan);
 // Whether the file's folder has room for a rewrite of it.

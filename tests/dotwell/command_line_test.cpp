@@ -60,7 +60,12 @@ TEST_P(CommandLineEnds, ShowsTheTextAndTouchesNothing) {
     EXPECT_EQ(dotwell_test::list_dir(dir.path), made);
 }
 
-const std::string unable_to_open = "***** Warning: Unable to open Font File for reading\n";
+const std::string long_help = dotwell::text_block_string(dotwell::long_help_text);
+
+// The warning, then the name and the system's reason.
+std::string unable_to_open(const std::string& reason) {
+    return "***** Warning: Unable to open Font File for reading\ndotwell: " + reason + "\n";
+}
 const std::string out_of_range = "***** Warning: line screen out of range\n";
 
 std::string unused(const std::string& words) {
@@ -83,10 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEnd{{"-f", "a.ps", "-" + std::string(dotwell_test::long_word, 's') + "x"},
                  2,
                  "dotwell: illegal option -- x\n" + usage},
-        EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open},
-        EarlyEnd{{"-f", "folder"}, 1, unable_to_open},
-        EarlyEnd{{"-f", waiting}, 1, unable_to_open}, // never waits for a writer
-        EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"}, 1, unable_to_open},
+        EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open("missing.ps: No such file or directory")},
+        EarlyEnd{{"-f", "folder"}, 1, unable_to_open("folder: not a regular file")},
+        EarlyEnd{{"-f", waiting}, 1, unable_to_open(waiting + ": not a regular file")}, // no wait
+        EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"},
+                 1,
+                 unable_to_open("missing.ps: No such file or directory")},
+        // --help and --version wherever they stand, before anything acts.
+        EarlyEnd{{"-f", "a.ps", "-s", "--help"}, 0, "", long_help},
+        EarlyEnd{{"-z", "--version"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"},
+        EarlyEnd{{"--each", "a.ps", "--version", "--help"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"},
         EarlyEnd{{"-l", "133", "-s"}, 1, "***** Warning: No input file given.\n"},
         EarlyEnd{{"a.ps"}, 2, unused("a.ps")}, EarlyEnd{{"--", "-f", "a.ps"}, 2, unused("-f a.ps")},
         EarlyEnd{{"-f", "a.ps", "other.ps", "-l", "150"}, 2, unused("other.ps -l 150")},
@@ -105,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEnd{{"-f", "a.ps", "-l", "+133"}, 1, out_of_range},
         EarlyEnd{{"-f", "a.ps", "-l", ""}, 1, out_of_range},
         EarlyEnd{{"-f", "a.ps", "-l", "500", "-l", "133"}, 1, out_of_range},
-        EarlyEnd{{"--help"}, 0, "", dotwell::text_block_string(dotwell::long_help_text)},
+        EarlyEnd{{"--help"}, 0, "", long_help},
         EarlyEnd{{"--version"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"}));
 
 TEST(CommandLine, BadPasswordEndsTheRunBeforeAnythingChanges) {

@@ -98,12 +98,22 @@ TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
     TempFolder dir{"dotwell"};
     mkdir(dir.PathOf("folder").c_str(), 0755);
     mkfifo(dir.PathOf("pipe").c_str(), 0644);
-    for (const char* target : {"folder", "pipe", "missing.ps", "/dev/null"}) {
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"folder", "not a regular file"}, Case{"pipe", "not a regular file"},
+                          Case{"missing.ps", "No such file or directory"},
+                          Case{"/dev/null", "not a regular file"}}) {
+        const char* target = c.target;
         unlink(dir.PathOf("l.ps").c_str());
         ASSERT_EQ(symlink(target, dir.PathOf("l.ps").c_str()), 0);
         auto r = dotwell_test::run_dotwell(dir.path, {"-f", "l.ps"});
         EXPECT_EQ(r.status, 1) << target;
-        EXPECT_EQ(r.err, "***** Warning: Unable to open Font File for reading\n") << target;
+        EXPECT_EQ(r.err, std::string("***** Warning: Unable to open Font File for reading\n"
+                                     "dotwell: l.ps: ") +
+                             c.reason + "\n")
+            << target;
         EXPECT_EQ(link_text(dir.PathOf("l.ps")), target);
         EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"folder", "l.ps", "pipe"}));
     }

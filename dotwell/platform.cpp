@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -366,7 +367,29 @@ void start_writeback(int fd, uint64_t offset, uint64_t length) {
                       SYNC_FILE_RANGE_WRITE);
 }
 
+namespace {
+
+// cachestat(2) of Linux 6.5, which the C library does not wrap yet: how many of a range's pages
+// are cached, dirty or under writeback.
+constexpr long cachestat_call = 451;
+struct CacheRange {
+    uint64_t offset;
+    uint64_t length;
+};
+struct CacheState {
+    uint64_t cached, dirty, writeback, evicted, recently_evicted;
+};
+
+} // namespace
+
 void drop_cached(int fd, uint64_t offset, uint64_t length) {
+    // Dropping a dirty page makes the kernel write it first: a file just written, which would
+    // go unwritten if it is deleted soon, would then reach the disk twice. Where the kernel
+    // cannot say, nothing is dropped.
+    CacheRange range{offset, length};
+    CacheState state{};
+    if (::syscall(cachestat_call, fd, &range, &state, 0) != 0) return;
+    if (state.dirty != 0 || state.writeback != 0) return;
     ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
                     POSIX_FADV_DONTNEED);
 }

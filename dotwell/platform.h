@@ -160,8 +160,9 @@ int set_length(int fd, uint64_t length);
 void start_writeback(int fd, uint64_t offset, uint64_t length);
 
 // Asks the kernel to drop the file's cached pages in the given range: the copied pages of the
-// input, which would otherwise all be freed at once when its last name goes. Only a hint: dirty
-// pages stay, and failures are ignored.
+// input, which would otherwise all be freed at once when its last name goes. Only a hint, and
+// only for a range without dirty pages (a file just written), which the kernel would write to
+// the disk first; failures are ignored.
 void drop_cached(int fd, uint64_t offset, uint64_t length);
 
 // The file offset of a descriptor (how far a reader has come), and the length of its file; 0

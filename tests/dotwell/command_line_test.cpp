@@ -22,9 +22,11 @@ const std::string sample = "%!PS-Adobe-3.0\n\x04\nshowpage\n";
 // What is no regular file and would make a read wait: a FIFO in the folder on POSIX, a device
 // name on Windows, where every folder has one.
 #ifdef _WIN32
+const std::string folder_reason = "Permission denied"; // as Windows opens a folder as a file
 const std::string waiting = "NUL";
 const std::vector<std::string> made = {"a.ps", "folder"};
 #else
+const std::string folder_reason = "not a regular file";
 const std::string waiting = "pipe";
 const std::vector<std::string> made = {"a.ps", "folder", "pipe"};
 #endif
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "dotwell: illegal option -- x\n" + usage},
         EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open("missing.ps: No such file or directory")},
-        EarlyEnd{{"-f", "folder"}, 1, unable_to_open("folder: not a regular file")},
+        EarlyEnd{{"-f", "folder"}, 1, unable_to_open("folder: " + folder_reason)},
         EarlyEnd{{"-f", waiting}, 1, unable_to_open(waiting + ": not a regular file")}, // no wait
         EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"},
                  1,

@@ -14,6 +14,11 @@ namespace {
 using dotwell_test::head_bytes;
 
 const std::string text = "%!PS\nshowpage\n";
+#ifdef _WIN32
+const std::string folder_reason = "Permission denied"; // as Windows opens a folder as a file
+#else
+const std::string folder_reason = "not a regular file";
+#endif
 // A function, not a constant: head_bytes lives in another file, whose constants may come later.
 std::string rewritten_before() {
     return head_bytes + "%!PS\r\nshowpage\r\n";
@@ -43,20 +48,23 @@ TEST(EachMode, EveryOutcomeAndTheSummary) {
     args.insert(args.end(), mixed.begin(), mixed.end());
     auto r = dotwell_test::run_dotwell(m.dir.path, args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "a.ps: rewritten\n"
-              "done.ps: skipped: already rewritten by dotwell\n"
-              "font.pfb: refused: font.pfb is a packed font (first bytes 80 01): the rewrite would "
-              "change its binary data. Nothing was changed.\n"
-              "folder: refused: Unable to open Font File for reading (not a regular file)\n"
-              "sub/b.ps: refused: sub/$DOTWELL.$$$ was left by a run that did not finish and may "
-              "hold the original of the file it rewrote: if that file is not whole, put it back "
-              "with mv 'sub/$DOTWELL.$$$' FILE, else remove sub/$DOTWELL.$$$, then run dotwell "
-              "again\n"
-              "missing.ps: refused: Unable to open Font File for reading (No such file or "
-              "directory)\n"
-              "z.ps: rewritten\n"
-              "7 files: 2 rewritten, 4 refused, 1 skipped\n");
+    EXPECT_EQ(
+        r.out,
+        "a.ps: rewritten\n"
+        "done.ps: skipped: already rewritten by dotwell\n"
+        "font.pfb: refused: font.pfb is a packed font (first bytes 80 01): the rewrite would "
+        "change its binary data. Nothing was changed.\n"
+        "folder: refused: Unable to open Font File for reading (" +
+            folder_reason +
+            ")\n"
+            "sub/b.ps: refused: sub/$DOTWELL.$$$ was left by a run that did not finish and may "
+            "hold the original of the file it rewrote: if that file is not whole, put it back "
+            "with mv 'sub/$DOTWELL.$$$' FILE, else remove sub/$DOTWELL.$$$, then run dotwell "
+            "again\n"
+            "missing.ps: refused: Unable to open Font File for reading (No such file or "
+            "directory)\n"
+            "z.ps: rewritten\n"
+            "7 files: 2 rewritten, 4 refused, 1 skipped\n");
     const std::string new_text = head_bytes + "%!PS\r\nshowpage\r\n";
     EXPECT_EQ(ReadWholeFile(m.dir.PathOf("a.ps")), new_text);
     EXPECT_EQ(ReadWholeFile(m.dir.PathOf("z.ps")), new_text);

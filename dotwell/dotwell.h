@@ -1,5 +1,5 @@
 // dotwell: rewrites one PostScript file in place with a head comment, an optional line-screen
-// block, an optional timing prologue, and optionally without the lines that begin with control-D.
+// block, an optional timing prologue, and optionally without the control-D bytes at line starts.
 #pragma once
 
 #include <cstddef>

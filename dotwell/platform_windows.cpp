@@ -55,6 +55,7 @@ FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
     stamp.modified_seconds = from_file_time(info.ftLastWriteTime, stamp.modified_nanoseconds);
     stamp.mode =
         (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? read_only_mode : writable_mode;
+    stamp.links = info.nNumberOfLinks;
     return stamp;
 }
 

@@ -1,6 +1,7 @@
 // Work beside the copy on a thread of its own: the output's writeback is started as the file
-// grows, and the pages of the temporary file that were copied leave the page cache, so that
-// neither stands in the copy's way and deleting the temporary file has little left to free.
+// grows, and the input is searched for binary sections right behind the copy while its pages are
+// still cached, which then leave the page cache; so that none of it stands in the copy's way and
+// the input's last name has little left to free when it goes.
 #include "dotwell/rewrite_in_place.h"
 
 #include <chrono>
@@ -23,9 +24,12 @@ void work_beside(BesideCopy& beside, int input, int output) {
             written_back = length;
         }
         const uint64_t read = platform::read_offset(input);
-        if (read - dropped >= step) {
-            platform::drop_cached(input, dropped, read - dropped);
-            dropped = read;
+        // Windows cannot read at an offset while the copy reads: there the search waits.
+        if (platform::reads_at_in_parallel && read - beside.search.offset >= step)
+            search_sections(beside.search, input, read);
+        if (beside.search.offset - dropped >= step) {
+            platform::drop_cached(input, dropped, beside.search.offset - dropped);
+            dropped = beside.search.offset;
         }
         std::this_thread::sleep_for(look_interval);
     }

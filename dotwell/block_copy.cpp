@@ -1,7 +1,7 @@
 // The copy step by blocks: the bytes that matter are found with memchr-class scans over a whole
-// block, and runs of whole lines go to the writer converted at once. Only chunks that begin with
-// control-D are dropped, so without -s every byte is copied whatever the lines' lengths; with
-// -s, a line that holds a 0x04 anywhere goes chunk by chunk, as the reference copy takes it.
+// block, and the runs between them go to the writer converted at once. Without -s every byte is
+// copied whatever the lines' lengths; with -s, only the control-D bytes at a line's start are
+// left out (and the line end of a line that held nothing else).
 #include "dotwell/dotwell.h"
 
 #include <cstring>
@@ -11,20 +11,6 @@ namespace dotwell {
 namespace {
 
 constexpr unsigned char control_d = 0x04;
-
-// The last LF of the first LENGTH bytes, or null. Searched from the end, where a block's last
-// line end lies within a line's length; memrchr is not in every C library.
-const unsigned char* last_lf_in(const unsigned char* bytes, size_t length) {
-    while (length > 0)
-        if (bytes[--length] == '\n') return bytes + length;
-    return nullptr;
-}
-
-// The line that begins where the reader stands, chunk by chunk.
-void copy_line_by_chunks(DosTextReader& reader, DosTextWriter& writer) {
-    while (copy_next_chunk(reader, writer, true) == ChunkEnd::chunk) {
-    }
-}
 
 // Without -s: all but the block's last byte, which may be a final 0x1A, until the end is known.
 void copy_all(DosTextReader& reader, DosTextWriter& writer) {
@@ -39,35 +25,51 @@ void copy_all(DosTextReader& reader, DosTextWriter& writer) {
     }
 }
 
-// With -s: the block's whole lines (all of it at the end), each begun at a chunk start, so that
-// the byte before each run written is no CR. The line after the last LF waits for the next
-// block, unless the block holds no LF at all.
+// With -s: the control-D bytes at the start of a line are left out, and the line end after them
+// when nothing else is on the line. LINE_START: the byte before the block ended a line (or there
+// is none); IN_RUN: the block begins inside such a run of control-D bytes.
 void copy_stripping(DosTextReader& reader, DosTextWriter& writer) {
+    bool line_start = true, in_run = false, after_cr = false;
     while (writer.error == 0) {
         const RawBlock block = next_block(reader);
         if (block.length == 0) return;
-        size_t take = block.length;
-        if (!block.to_end) {
-            const unsigned char* last_lf = last_lf_in(block.bytes, take);
-            if (last_lf == nullptr) {
-                copy_line_by_chunks(reader, writer); // longer than the buffer
+        const unsigned char* const b = block.bytes;
+        // The last byte waits for the next block, since it may be a final 0x1A.
+        const size_t take = block.to_end ? block.length : block.length - 1;
+        size_t at = 0, from = 0; // what is handled; the start of the bytes still to be written
+        auto write_kept = [&](size_t end) {
+            if (end > from) {
+                write_raw_text(writer, b + from, end - from, after_cr);
+                after_cr = b[end - 1] == '\r';
+            }
+        };
+        while (at < take) {
+            if (in_run) {
+                while (at < take && b[at] == control_d)
+                    ++at;
+                if (at == take) break; // the run goes on in the next block
+                in_run = false;
+                if (b[at] == '\n') {
+                    ++at;
+                } else if (b[at] == '\r' && at + 1 < block.length && b[at + 1] == '\n') {
+                    at += 2;
+                }
+                from = at;
                 continue;
             }
-            take = static_cast<size_t>(last_lf - block.bytes) + 1;
+            const bool starts_line = at == 0 ? line_start : b[at - 1] == '\n';
+            if (starts_line && b[at] == control_d) {
+                write_kept(at);
+                in_run = true;
+                continue;
+            }
+            auto mark = static_cast<const unsigned char*>(
+                std::memchr(b + at + 1, control_d, take - at - 1));
+            at = mark == nullptr ? take : static_cast<size_t>(mark - b);
         }
-        const unsigned char* const lines = block.bytes;
-        auto mark = static_cast<const unsigned char*>(std::memchr(lines, control_d, take));
-        if (mark == nullptr) {
-            write_raw_text(writer, lines, take, false);
-            consume(reader, take);
-            continue;
-        }
-        // The lines before the one with the 0x04 at once, that line by chunks.
-        const unsigned char* lf = last_lf_in(lines, static_cast<size_t>(mark - lines));
-        const size_t before = lf == nullptr ? 0 : static_cast<size_t>(lf - lines) + 1;
-        write_raw_text(writer, lines, before, false);
-        consume(reader, before);
-        copy_line_by_chunks(reader, writer);
+        if (!in_run) write_kept(at);
+        if (at > 0) line_start = b[at - 1] == '\n';
+        consume(reader, at);
     }
 }
 

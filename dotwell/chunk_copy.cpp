@@ -1,19 +1,27 @@
 // The copy step of a rewrite: the input chunk by chunk (a line, or 511 bytes of a longer one),
-// dropping the chunks that begin with control-D when asked to.
+// without the control-D bytes at the start of a line when asked to. The reference of the copy
+// by blocks.
 #include "dotwell/dotwell.h"
 
 namespace dotwell {
 
-ChunkEnd copy_next_chunk(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d) {
-    Chunk chunk = next_chunk(reader);
-    if ((chunk.length == 0 && !chunk.newline) || writer.error != 0) return ChunkEnd::input;
-    // A chunk that is only a newline begins with that newline, never with control-D.
-    if (!(strip_ctrl_d && chunk.length > 0 && chunk.text[0] == 0x04)) write_chunk(writer, chunk);
-    return chunk.newline ? ChunkEnd::line : ChunkEnd::chunk;
-}
-
 void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d) {
-    while (copy_next_chunk(reader, writer, strip_ctrl_d) != ChunkEnd::input) {
+    bool line_start = true; // the chunk begins a line, or follows control-D bytes that did
+    for (;;) {
+        Chunk chunk = next_chunk(reader);
+        if ((chunk.length == 0 && !chunk.newline) || writer.error != 0) return;
+        if (strip_ctrl_d && line_start) {
+            size_t skip = 0;
+            while (skip < chunk.length && chunk.text[skip] == 0x04)
+                ++skip;
+            chunk.text += skip;
+            chunk.length -= skip;
+            // Only control-D bytes so far: the line is dropped if it ends here, and the
+            // stripping goes on into its next chunk if it does not.
+            if (skip > 0 && chunk.length == 0) continue;
+        }
+        write_chunk(writer, chunk);
+        line_start = chunk.newline;
     }
 }
 

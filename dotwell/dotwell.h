@@ -1,5 +1,5 @@
 // dotwell: rewrites one PostScript file in place with a head comment, an optional line-screen
-// block, an optional timing prologue, and optionally without the lines that begin with control-D.
+// block, an optional timing prologue, and optionally without the control-D bytes at line starts.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,8 @@ void reset_getopt();
 
 // Writes "***** Warning: TEXT\n" to the error output.
 void warning(std::string_view text);
+// The text of the last warning written, "" before the first.
+const std::string& last_warning();
 
 // ---- DOS text files ------------------------------------------------------------------------
 // Reading turns CR LF into one newline (a lone CR or LF passes as it is) and leaves out a 0x1A
@@ -143,14 +145,12 @@ bool cpu_has_avx2();
 bool cpu_has_avx512_compress(); // AVX-512 with byte compress (VBMI2), byte permutes (VBMI), BMI2
 
 // ---- The rewrite ---------------------------------------------------------------------------
-// Copies the reader to the writer chunk by chunk; with strip_ctrl_d, a chunk whose first byte is
-// 0x04 is dropped. Errors are left in the reader and the writer. The reference of copy_blocks.
+// Copies the reader to the writer chunk by chunk; with strip_ctrl_d, the 0x04 bytes at the start
+// of a line are left out, and the line too when it held nothing else. Errors are left in the
+// reader and the writer. The reference of copy_blocks.
 void copy_chunks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
-// One step of it: copies or drops the next chunk and tells what it ended with.
-enum class ChunkEnd { input, line, chunk };
-ChunkEnd copy_next_chunk(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
-// The same bytes out, found a block at a time: runs of whole lines are converted at once, and
-// only a line with a 0x04 in it goes chunk by chunk. The copy that the program makes.
+// The same bytes out, found a block at a time: the runs between the 0x04 bytes at line starts
+// are converted at once. The copy that the program makes.
 void copy_blocks(DosTextReader& reader, DosTextWriter& writer, bool strip_ctrl_d);
 using CopyFunction = void (*)(DosTextReader&, DosTextWriter&, bool);
 // The copy over memory, as the file's own lines come out of a rewrite.
@@ -163,6 +163,9 @@ int16_t convert_line_screen(const char* text);
 inline bool line_screen_in_range(int16_t frequency) {
     return frequency >= 0 && frequency <= 400;
 }
+// Whether the -l argument is a screen the program writes: a whole number from 1 to 400 in
+// decimal digits alone (no sign, blank or other character).
+bool line_screen_as_typed(const char* text);
 
 // ---- Texts ---------------------------------------------------------------------------------
 using TextBlock = std::span<const std::string_view>;
@@ -174,20 +177,26 @@ extern const TextBlock timing_prologue;
 extern const std::string_view version_line;
 
 void write_text(DosTextWriter& output, TextBlock block);
-void write_screen_block(DosTextWriter& output, int64_t password, int16_t frequency);
+void write_screen_block(DosTextWriter& output, std::string_view password, int16_t frequency);
 void write_timing_prologue(DosTextWriter& output);
 std::string text_block_string(TextBlock block); // every line followed by "\n"
 
 // ---- The main routine ----------------------------------------------------------------------
-// The input's name while it is rewritten, in the folder of the file rewritten.
+// The guard beside the file rewritten: a second name of the original from the start of a rewrite
+// until the new file has replaced it, so that a second run in the folder is refused.
 inline constexpr const char* temp_name = "$DOTWELL.$$$";
+// The new file's name beside the job while it is written, until it replaces the job.
+inline constexpr const char* new_file_name = "$DOTWELL.NEW";
+
+// The moments of a rewrite a test may act at: the guard made; the new file created, empty; its
+// bytes written; it synced and closed; it put in the job's place, the guard still there.
+enum class RewriteStep { guard_made, new_file_created, copied, synced, replaced };
 
 // What a run takes from outside besides its arguments. Tests replace the free-space source and
-// stop the run at a fault point; the program uses the defaults.
+// act at the steps of the rewrite; the program uses the defaults.
 struct RunHooks {
     uint64_t (*free_bytes)() = nullptr; // null: free space of the file's folder
-    void (*after_rename)() = nullptr;   // called once the input lives under temp_name
-    void (*after_copy)() = nullptr;     // called once the input's lines are copied
+    void (*at_step)(RewriteStep step) = nullptr;
 };
 
 // Runs the program over argv; returns the exit status (0, 1 or 255).

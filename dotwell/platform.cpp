@@ -1,6 +1,7 @@
 // The platform layer on POSIX: raw descriptor I/O, every step in the file's folder held open,
-// statvfs in 64 bits, a rename that never replaces (link + unlink as fallback), space reserved
-// ahead of the writes, fsync before close.
+// statvfs in 64 bits, the guard as a hard link, the new file created exclusively and renamed over
+// the job, extended attributes copied, interruptions caught, space reserved ahead of the writes,
+// fsync before close.
 #include "dotwell/platform.h"
 
 #include <cerrno>
@@ -10,8 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -46,6 +51,19 @@ int read_some(int fd, void* bytes, size_t length, size_t& count) {
     }
 }
 
+int read_at(int fd, void* bytes, size_t length, uint64_t offset, size_t& count) {
+    count = 0;
+    while (count < length) {
+        ssize_t n = ::pread(fd, static_cast<char*>(bytes) + count, length - count,
+                            static_cast<off_t>(offset + count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        count += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
     if (this != &other) {
         if (fd >= 0) ::close(fd);
@@ -70,6 +88,7 @@ FileStamp stamp_of(const struct stat& st) {
     stamp.owner = static_cast<unsigned>(st.st_uid);
     stamp.group = static_cast<unsigned>(st.st_gid);
     stamp.mode = static_cast<unsigned>(st.st_mode) & 07777u;
+    stamp.links = static_cast<uint64_t>(st.st_nlink);
     return stamp;
 }
 
@@ -120,6 +139,12 @@ int find_file_place(const char* name, const FileStamp& stamp, FilePlace& place) 
         if (::lstat(path.c_str(), &st) != 0) return errno;
         if (!S_ISLNK(st.st_mode)) break;
         if (links == 40) return ELOOP;
+        // A link another user planted is not followed: only one of the user's own, or of the
+        // owner of the folder it stands in, as the kernel guards links in sticky folders.
+        struct stat folder {};
+        const std::string in = folder_part(path);
+        if (::stat(in.empty() ? "." : in.c_str(), &folder) != 0) return errno;
+        if (st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) return EACCES;
         std::string target(PATH_MAX, '\0'); // the longest target the kernel would follow
         ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n < 0) return errno;
@@ -149,26 +174,159 @@ int free_bytes_in(const FilePlace& place, uint64_t& bytes) {
     return 0;
 }
 
-int rename_no_replace(const FilePlace& place, const char* from, const char* to) {
+int link_guard(const FilePlace& place, const char* name, const char* guard,
+               const FileStamp& stamp) {
     const int folder = place.folder.fd;
-    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
-    int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != ENOTSUP) return error;
-    // The file system cannot rename without replacing: a hard link fails on an existing target.
-    if (::linkat(folder, from, folder, to, 0) != 0) return errno;
-    if (::unlinkat(folder, from, 0) != 0) {
-        error = errno;
-        ::unlinkat(folder, to, 0);
-        return error;
+    // Without AT_SYMLINK_FOLLOW: a link planted at NAME would be linked itself, and is caught
+    // below.
+    if (::linkat(folder, name, folder, guard, 0) != 0) return errno;
+    struct stat st {};
+    if (::fstatat(folder, guard, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        static_cast<uint64_t>(st.st_dev) != stamp.device ||
+        static_cast<uint64_t>(st.st_ino) != stamp.inode) {
+        ::unlinkat(folder, guard, 0);
+        return other_file;
     }
     return 0;
 }
 
-int create_for_writing(const FilePlace& place, const char* name, OwnedFd& file) {
-    int fd = ::openat(place.folder.fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    file = OwnedFd(fd);
+bool link_refused(int error) {
+    // EPERM: FAT and the like, or protected hard links for a file the user does not own.
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+           error == ENOSYS || error == EACCES;
+}
+
+int create_exclusive(const FilePlace& place, const char* name, OwnedFd& file) {
+    OwnedFd created(::openat(place.folder.fd, name,
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                             0600));
+    if (created.fd < 0) return errno;
+    int flags = ::fcntl(created.fd, F_GETFL);
+    if (flags >= 0) ::fcntl(created.fd, F_SETFL, flags & ~O_NONBLOCK);
+    file = std::move(created);
     return 0;
+}
+
+int copy_contents(int from, int to) {
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(from, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (int error = write_all(to, buffer, static_cast<size_t>(n)); error != 0) return error;
+        at += n;
+    }
+}
+
+int check_entry(const FilePlace& place, const char* name, int file) {
+    struct stat entry {
+    }, open{};
+    if (::fstatat(place.folder.fd, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (::fstat(file, &open) != 0) return errno;
+    return entry.st_dev == open.st_dev && entry.st_ino == open.st_ino ? 0 : other_file;
+}
+
+void let_go_before_replace(OwnedFd&) {}
+
+int replace_name(const FilePlace& place, const char* from, const char* to) {
+    return ::renameat(place.folder.fd, from, place.folder.fd, to) == 0 ? 0 : errno;
+}
+
+int copy_extended_attributes(int from, int to, std::string& not_kept) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? 0 : errno;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) return errno;
+    names.resize(static_cast<size_t>(size));
+    std::string value;
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* name = names.c_str() + at;
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        int error = 0;
+        if (length >= 0) {
+            value.resize(static_cast<size_t>(length));
+            length = ::fgetxattr(from, name, value.data(), value.size());
+        }
+        if (length < 0) {
+            error = errno;
+        } else if (::fsetxattr(to, name, value.data(), static_cast<size_t>(length), 0) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            if (!not_kept.empty()) not_kept += ", ";
+            not_kept += std::string(name) + " (" + std::strerror(error) + ")";
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// What the handler needs, set before the signals are caught and read only by the handler.
+constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+int interrupted_folder = -1;
+const char* volatile interrupted_names[2] = {nullptr, nullptr};
+std::string interrupted_warning;
+struct sigaction interrupted_before[std::size(interruptions)];
+
+void on_interruption(int) {
+    for (const char* volatile& name : interrupted_names)
+        if (name != nullptr) ::unlinkat(interrupted_folder, name, 0);
+    if (::write(error_output, interrupted_warning.data(), interrupted_warning.size()) < 0) {
+    }
+    ::_exit(1);
+}
+
+sigset_t interruption_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : interruptions)
+        sigaddset(&set, signal);
+    return set;
+}
+
+} // namespace
+
+void catch_interruptions(const FilePlace& place, const std::string& warning) {
+    interrupted_folder = place.folder.fd;
+    interrupted_warning = warning;
+    struct sigaction action {};
+    action.sa_handler = on_interruption;
+    action.sa_mask = interruption_set();
+    for (size_t i = 0; i < std::size(interruptions); ++i)
+        ::sigaction(interruptions[i], &action, &interrupted_before[i]);
+}
+
+void hold_interruptions() {
+    sigset_t set = interruption_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void release_interruptions() {
+    sigset_t set = interruption_set();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void remove_on_interruption(const char* name) {
+    for (const char* volatile& slot : interrupted_names)
+        if (slot == nullptr) {
+            slot = name;
+            return;
+        }
+}
+
+void forget_on_interruption(const char* name) {
+    for (const char* volatile& slot : interrupted_names)
+        if (slot == name) slot = nullptr;
+}
+
+void stop_catching_interruptions() {
+    for (size_t i = 0; i < std::size(interruptions); ++i)
+        ::sigaction(interruptions[i], &interrupted_before[i], nullptr);
+    interrupted_names[0] = nullptr;
+    interrupted_names[1] = nullptr;
 }
 
 int keep_owner_and_mode(int fd, const FileStamp& wanted) {
@@ -209,7 +367,29 @@ void start_writeback(int fd, uint64_t offset, uint64_t length) {
                       SYNC_FILE_RANGE_WRITE);
 }
 
+namespace {
+
+// cachestat(2) of Linux 6.5, which the C library does not wrap yet: how many of a range's pages
+// are cached, dirty or under writeback.
+constexpr long cachestat_call = 451;
+struct CacheRange {
+    uint64_t offset;
+    uint64_t length;
+};
+struct CacheState {
+    uint64_t cached, dirty, writeback, evicted, recently_evicted;
+};
+
+} // namespace
+
 void drop_cached(int fd, uint64_t offset, uint64_t length) {
+    // Dropping a dirty page makes the kernel write it first: a file just written, which would
+    // go unwritten if it is deleted soon, would then reach the disk twice. Where the kernel
+    // cannot say, nothing is dropped.
+    CacheRange range{offset, length};
+    CacheState state{};
+    if (::syscall(cachestat_call, fd, &range, &state, 0) != 0) return;
+    if (state.dirty != 0 || state.writeback != 0) return;
     ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
                     POSIX_FADV_DONTNEED);
 }
@@ -222,6 +402,10 @@ uint64_t read_offset(int fd) {
 uint64_t file_length(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+int sync_file(int fd) {
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 int sync_and_close(OwnedFd& file) {

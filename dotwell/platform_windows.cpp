@@ -56,6 +56,7 @@ FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
     stamp.modified_seconds = from_file_time(info.ftLastWriteTime, stamp.modified_nanoseconds);
     stamp.mode =
         (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? read_only_mode : writable_mode;
+    stamp.links = info.nNumberOfLinks;
     return stamp;
 }
 
@@ -129,6 +130,28 @@ int read_some(int fd, void* bytes, size_t length, size_t& count) {
     return 0;
 }
 
+// Through the system's handle with an offset of its own; the descriptor's offset is kept.
+int read_at(int fd, void* bytes, size_t length, uint64_t offset, size_t& count) {
+    count = 0;
+    const int64_t kept = _lseeki64(fd, 0, SEEK_CUR);
+    while (count < length) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + count);
+        at.OffsetHigh = static_cast<DWORD>((offset + count) >> 32);
+        const size_t left = length - count;
+        DWORD n = 0;
+        if (!ReadFile(system_handle(fd), static_cast<char*>(bytes) + count,
+                      static_cast<DWORD>(left > (1u << 30) ? (1u << 30) : left), &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return wide_path::LastErrno();
+        }
+        if (n == 0) break;
+        count += n;
+    }
+    if (kept >= 0) _lseeki64(fd, kept, SEEK_SET);
+    return 0;
+}
+
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
     if (this != &other) {
         if (fd >= 0) _close(fd);
@@ -188,20 +211,6 @@ int free_bytes_in(const FilePlace& place, uint64_t& bytes) {
         return wide_path::LastErrno();
     bytes = available.QuadPart;
     return 0;
-}
-
-int rename_no_replace(const FilePlace& place, const char* from, const char* to) {
-    // Neither MOVEFILE_REPLACE_EXISTING nor MOVEFILE_COPY_ALLOWED: an existing target or another
-    // volume fails the rename.
-    if (MoveFileExW(path_in(place, from).c_str(), path_in(place, to).c_str(), 0)) return 0;
-    return wide_path::LastErrno();
-}
-
-int create_for_writing(const FilePlace& place, const char* name, OwnedFd& file) {
-    HANDLE handle = CreateFileW(path_in(place, name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                share_all, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return wide_path::LastErrno();
-    return descriptor_of(handle, _O_RDWR, file);
 }
 
 // Windows files have no owner to keep here; the read-only attribute is their mode.
@@ -282,6 +291,175 @@ const char* environment(const char* name) {
 
 std::string error_text(int error) {
     return std::strerror(error);
+}
+
+// ---- The guard, the new file beside the job and the replace (the rewrite's steps) ----------
+
+namespace {
+
+// Volume and file index of the entry NAME itself (a link is not followed).
+bool identity_of_entry(const std::wstring& path, uint64_t& volume, uint64_t& index) {
+    HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    volume = info.dwVolumeSerialNumber;
+    index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return known;
+}
+
+} // namespace
+
+int link_guard(const FilePlace& place, const char* name, const char* guard,
+               const FileStamp& stamp) {
+    const std::wstring guard_path = path_in(place, guard);
+    if (!CreateHardLinkW(guard_path.c_str(), path_in(place, name).c_str(), nullptr))
+        return wide_path::LastErrno();
+    uint64_t volume = 0, index = 0;
+    if (!identity_of_entry(guard_path, volume, index) || volume != stamp.device ||
+        index != stamp.inode) {
+        DeleteFileW(guard_path.c_str());
+        return other_file;
+    }
+    return 0;
+}
+
+// FAT and exFAT have no hard links; the system says so in one of these.
+bool link_refused(int error) {
+    return error == ENOSYS || error == EIO || error == EACCES || error == EPERM;
+}
+
+int create_exclusive(const FilePlace& place, const char* name, OwnedFd& file) {
+    // CREATE_NEW fails on every existing name, a link or a device among them.
+    HANDLE handle = CreateFileW(path_in(place, name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                share_all, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return wide_path::LastErrno();
+    return descriptor_of(handle, _O_RDWR, file);
+}
+
+int copy_contents(int from, int to) {
+    const int64_t offset = _lseeki64(from, 0, SEEK_CUR);
+    if (offset < 0 || _lseeki64(from, 0, SEEK_SET) < 0) return errno;
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        size_t count = 0;
+        if ((error = read_some(from, buffer, sizeof buffer, count)) != 0 || count == 0) break;
+        if ((error = write_all(to, buffer, count)) != 0) break;
+    }
+    if (_lseeki64(from, offset, SEEK_SET) < 0 && error == 0) error = errno;
+    return error;
+}
+
+int check_entry(const FilePlace& place, const char* name, int file) {
+    uint64_t volume = 0, index = 0;
+    if (!identity_of_entry(path_in(place, name), volume, index)) return wide_path::LastErrno();
+    FileStamp open;
+    if (int error = stamp_now(file, open); error != 0) return error;
+    return volume == open.device && index == open.inode ? 0 : other_file;
+}
+
+void let_go_before_replace(OwnedFd& file) {
+    file = OwnedFd();
+}
+
+int replace_name(const FilePlace& place, const char* from, const char* to) {
+    const std::wstring source = path_in(place, from), target = path_in(place, to);
+    constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(source.c_str(), target.c_str(), flags)) return 0;
+    const DWORD refused = GetLastError();
+    // A read-only job cannot be replaced as it is: the attribute goes for the replace and comes
+    // back if it fails (the new file has it already).
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (refused == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+        if (MoveFileExW(source.c_str(), target.c_str(), flags)) return 0;
+        const int error = wide_path::LastErrno();
+        SetFileAttributesW(target.c_str(), attributes);
+        return error;
+    }
+    return wide_path::ErrnoOf(refused);
+}
+
+// The security descriptor and streams of a Windows file are not copied here: the new file takes
+// what its folder gives new files.
+int copy_extended_attributes(int, int, std::string&) {
+    return 0;
+}
+
+int sync_file(int fd) {
+    return FlushFileBuffers(system_handle(fd)) ? 0 : wide_path::LastErrno();
+}
+
+// ---- Interruptions: Ctrl+C, Ctrl+Break and the console closing ------------------------------
+
+namespace {
+
+// The handler runs on a thread of its own; the lock is what hold and release take.
+CRITICAL_SECTION interruption_lock;
+bool catching = false;
+std::wstring interrupted_paths[2];
+std::string interrupted_warning;
+FilePlace const* interrupted_place = nullptr;
+
+BOOL WINAPI on_interruption(DWORD) {
+    EnterCriticalSection(&interruption_lock);
+    if (!catching) {
+        LeaveCriticalSection(&interruption_lock);
+        return FALSE; // the rewrite is done: the system ends the process as it would
+    }
+    for (const std::wstring& path : interrupted_paths)
+        if (!path.empty()) DeleteFileW(path.c_str());
+    write_all(error_output, interrupted_warning.data(), interrupted_warning.size());
+    ExitProcess(1);
+}
+
+} // namespace
+
+void catch_interruptions(const FilePlace& place, const std::string& warning) {
+    static const bool initialised = [] {
+        InitializeCriticalSection(&interruption_lock);
+        return true;
+    }();
+    (void)initialised;
+    EnterCriticalSection(&interruption_lock);
+    interrupted_place = &place;
+    interrupted_warning = warning;
+    catching = true;
+    LeaveCriticalSection(&interruption_lock);
+    SetConsoleCtrlHandler(on_interruption, TRUE);
+}
+
+void hold_interruptions() {
+    if (interrupted_place != nullptr) EnterCriticalSection(&interruption_lock);
+}
+
+void release_interruptions() {
+    if (interrupted_place != nullptr) LeaveCriticalSection(&interruption_lock);
+}
+
+void remove_on_interruption(const char* name) {
+    for (std::wstring& path : interrupted_paths)
+        if (path.empty()) {
+            path = path_in(*interrupted_place, name);
+            return;
+        }
+}
+
+void forget_on_interruption(const char* name) {
+    const std::wstring gone = path_in(*interrupted_place, name);
+    for (std::wstring& path : interrupted_paths)
+        if (path == gone) path.clear();
+}
+
+void stop_catching_interruptions() {
+    catching = false;
+    interrupted_paths[0].clear();
+    interrupted_paths[1].clear();
 }
 
 } // namespace dotwell::platform

@@ -76,18 +76,23 @@ static_assert(usage_lines.size() == 21 && help_lines.size() == 22);
 
 // Our own text for --help: the options in today's terms, and what a user should know before
 // the first rewrite.
-constexpr std::array<std::string_view, 22> long_help_lines = {
+constexpr std::array<std::string_view, 32> long_help_lines = {
     "usage: dotwell -f FILE [-l N] [-s] [-t]",
+    "       dotwell --each [-l N] [-s] [-t] [--again] FILE...",
     "       dotwell -h | -? | --help | --version",
     "",
     "Rewrites FILE in place for a PostScript output device: a head comment, then the",
     "blocks the options ask for, then the file's own lines, with DOS line ends.",
     "",
     "  -f FILE   the file to rewrite; for a symbolic link, the file it points to",
-    "  -l N      set the device's line screen to N lines per inch, lasting beyond the job",
-    "  -s        drop the lines that begin with control-D",
+    "  -l N      set the device's line screen to N lines per inch (1 to 400), lasting",
+    "            beyond the job",
+    "  -s        drop the control-D bytes at the start of a line (and a line of nothing",
+    "            else)",
     "  -t        insert a prologue that prints each page's execution time",
     "  -h, -?    the program's original help and usage texts, on the error output",
+    "  --each    rewrite each FILE as -f would, one line a file and a summary; a file",
+    "            that begins with the head comment is skipped unless --again is given",
     "",
     "Before the first rewrite:",
     "  The new file begins with the head comment, no longer with \"%!\": a device that",
@@ -96,8 +101,13 @@ constexpr std::array<std::string_view, 22> long_help_lines = {
     "  Running dotwell twice with -l puts a second line-screen block above the first;",
     "  the device runs both, the older last, so the older screen wins.",
     "  The line-screen block needs the device's exitserver password: it comes from",
-    "  DOTWELL_PASSWORD, a decimal integer, 0 when unset.",
-    "  While dotwell runs, the input is kept as $DOTWELL.$$$ in the file's folder.",
+    "  DOTWELL_PASSWORD, a decimal integer or a PostScript string, 0 when unset.",
+    "  Binary files (packed fonts, binary EPS files, binary data sections) are refused.",
+    "  The file's name holds the old file until the new one is complete; meanwhile",
+    "  $DOTWELL.$$$ in the file's folder is a second name of the old file.",
+    "",
+    "Exit status: 0 done, 1 a failure (nothing changed unless the warning says so),",
+    "2 a usage error, 255 the guard $DOTWELL.$$$ could not be removed.",
     "",
 };
 

@@ -21,7 +21,7 @@
 namespace {
 
 // Without -s every byte is there and only line ends change (CR LF and a lone LF come out as
-// CR LF, a 0x1A that is the last byte goes); with -s the chunks that begin with 0x04 are missing.
+// CR LF, a 0x1A that is the last byte goes); with -s the 0x04 bytes at line starts are missing.
 std::string model_rewrite(std::string input, bool strip) {
     if (!input.empty() && input.back() == '\x1A') input.pop_back();
     std::string text; // as read: CR LF is one newline
@@ -29,18 +29,28 @@ std::string model_rewrite(std::string input, bool strip) {
         if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
         text.push_back(input[i]);
     }
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        size_t newline = text.find('\n', at);
-        size_t length = newline == std::string::npos ? text.size() - at : newline - at + 1;
-        if (length > dotwell::max_chunk) length = dotwell::max_chunk;
-        if (!(strip && text[at] == '\x04')) {
-            for (size_t i = at; i < at + length; ++i) {
-                if (text[i] == '\n') out.push_back('\r');
-                out.push_back(text[i]);
+    // With -s, the 0x04 bytes at a line's start go, and the newline after them when nothing
+    // else was on the line.
+    std::string kept;
+    bool line_start = true;
+    for (size_t i = 0; i < text.size();) {
+        if (strip && line_start && text[i] == '\x04') {
+            while (i < text.size() && text[i] == '\x04')
+                ++i;
+            if (i < text.size() && text[i] == '\n') {
+                ++i;
+            } else {
+                line_start = false;
             }
+            continue;
         }
-        at += length;
+        line_start = text[i] == '\n';
+        kept.push_back(text[i++]);
+    }
+    std::string out;
+    for (char c : kept) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-file benchmark of dotwell: a 200 MB rewrite (-l 133 -t -s) side by side with a copy made
 # just as durable (cat, then sync) and with sed adding CRs, and optionally with another build of
-# dotwell; then the peak memory of rewrites of 2 MB and of 200 MB.
+# dotwell; then the peak memory of rewrites of 2 MB and of 200 MB, and the bytes a rewrite writes
+# to the disk.
 # usage: bench/dotwell/rewrite_vs_copy.sh [BUILD_DIR] [ROUNDS] [OTHER_DOTWELL]
 #   BUILD_DIR: build/default; ROUNDS: 9; OTHER_DOTWELL: a dotwell binary timed in the same rounds
 #   (an older build, say), reported beside this one.
@@ -64,9 +65,35 @@ sys.exit(status) if status else print(usage.ru_maxrss)' "$dotwell" -f doc.ps "${
 small_kb=$(peak_kb "$work/small.ps")
 big_kb=$(peak_kb "$work/big.ps")
 
+# Bytes the rewrite brings to the disk, from the block device's counter of sectors written: the
+# input just written (its pages still dirty, as a hot folder's fresh copy has them) and synced
+# before. Everything else is synced first and after, so that only the run's writes fall between;
+# other work on the machine adds to both alike.
+device=$(basename "$(df --output=source "$work/run" | tail -1)")
+sectors() { awk '{print $7}' "/sys/block/$device/stat" 2>/dev/null || echo 0; }
+written_by_run() { # $1: sync the input first (1) or not (0)
+    cp "$work/big.ps" "$work/run/doc.ps"
+    [[ $1 == 1 ]] && sync "$work/run/doc.ps"
+    sync -f "$work/run"
+    local before after
+    before=$(sectors)
+    (cd "$work/run" && "$dotwell" -f doc.ps "${options[@]}")
+    sync -f "$work/run"
+    after=$(sectors)
+    echo $(((after - before) * 512)) "$(stat -c %s "$work/run/doc.ps")"
+    clean_up
+}
+if [[ -r /sys/block/$device/stat ]]; then
+    read -r fresh_bytes new_size < <(written_by_run 0)
+    read -r clean_bytes _ < <(written_by_run 1)
+else
+    fresh_bytes=0 clean_bytes=0 new_size=1
+fi
+
 status=0
 python3 - "$rounds" "$target" "$small_kb" "$big_kb" "$(times_of rewrite)" "$(times_of copy)" \
-    "$(times_of crlf)" "$(times_of other_rewrite)" <<'PY' || status=1
+    "$(times_of crlf)" "$(times_of other_rewrite)" "$fresh_bytes" "$clean_bytes" "$new_size" \
+    <<'PY' || status=1
 import statistics, sys
 rounds, target = sys.argv[1], float(sys.argv[2])
 small, big = int(sys.argv[3]), int(sys.argv[4])
@@ -88,6 +115,14 @@ if other:
 diff = (big - small) / 1024
 print(f"peak memory: 2 MB input {small / 1024:.2f} MB, 200 MB input {big / 1024:.2f} MB, "
       f"difference {diff:.2f} MB   target <= 1 MB   {'ok' if abs(diff) <= 1 else 'MISSED'}")
-sys.exit(0 if pairs <= target and abs(diff) <= 1 else 1)
+fresh, clean, size = int(sys.argv[9]), int(sys.argv[10]), int(sys.argv[11])
+written_ok = fresh == 0 or fresh <= 1.05 * size
+if fresh == 0:
+    print("bytes written to the disk: no block device counter to read")
+else:
+    print(f"bytes written to the disk / the new file's size: input just written "
+          f"{fresh / size:.2f}, input synced before {clean / size:.2f}   target <= 1.05   "
+          f"{'ok' if written_ok else 'MISSED'}")
+sys.exit(0 if pairs <= target and abs(diff) <= 1 and written_ok else 1)
 PY
 exit $status

@@ -22,9 +22,11 @@ const std::string sample = "%!PS-Adobe-3.0\n\x04\nshowpage\n";
 // What is no regular file and would make a read wait: a FIFO in the folder on POSIX, a device
 // name on Windows, where every folder has one.
 #ifdef _WIN32
+const std::string folder_reason = "Permission denied"; // as Windows opens a folder as a file
 const std::string waiting = "NUL";
 const std::vector<std::string> made = {"a.ps", "folder"};
 #else
+const std::string folder_reason = "not a regular file";
 const std::string waiting = "pipe";
 const std::vector<std::string> made = {"a.ps", "folder", "pipe"};
 #endif
@@ -64,33 +66,67 @@ TEST_P(CommandLineEnds, ShowsTheTextAndTouchesNothing) {
     EXPECT_EQ(dotwell_test::list_dir(dir.path), made);
 }
 
-const std::string unable_to_open = "***** Warning: Unable to open Font File for reading\n";
+const std::string long_help = dotwell::text_block_string(dotwell::long_help_text);
+
+// The warning, then the name and the system's reason.
+std::string unable_to_open(const std::string& reason) {
+    return "***** Warning: Unable to open Font File for reading\ndotwell: " + reason + "\n";
+}
+const std::string out_of_range = "***** Warning: line screen out of range\n";
+
+std::string unused(const std::string& words) {
+    return "***** Warning: Unused words: " + words +
+           "; dotwell rewrites one file a run (dotwell --each FILE... rewrites several). Nothing "
+           "was changed.\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, CommandLineEnds,
     testing::Values(
         EarlyEnd{{}, 1, "***** Warning: No arguments provided. No action taken.\n" + usage},
         EarlyEnd{{"-?"}, 0, usage}, EarlyEnd{{"-h"}, 0, help}, EarlyEnd{{"-H"}, 0, help},
-        EarlyEnd{{"-z"}, 0, "dotwell: illegal option -- z\n" + usage},
-        EarlyEnd{{"-f"}, 0, "dotwell: option requires an argument -- f\n" + usage},
+        EarlyEnd{{"-z"}, 2, "dotwell: illegal option -- z\n" + usage},
+        EarlyEnd{{"-f"}, 2, "dotwell: option requires an argument -- f\n" + usage},
+        EarlyEnd{{"-f", "a.ps", "-l"}, 2, "dotwell: option requires an argument -- l\n" + usage},
         EarlyEnd{{"-f", "a.ps", "-h"}, 0, help},
         EarlyEnd{{"-f", "a.ps", "-s", "-?", "-t"}, 0, usage},
-        EarlyEnd{{"-f", "a.ps", "-sz"}, 0, "dotwell: illegal option -- z\n" + usage},
+        EarlyEnd{{"-f", "a.ps", "-sz"}, 2, "dotwell: illegal option -- z\n" + usage},
         EarlyEnd{{"-f", "a.ps", "-" + std::string(dotwell_test::long_word, 's') + "x"},
-                 0,
+                 2,
                  "dotwell: illegal option -- x\n" + usage},
-        EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open},
-        EarlyEnd{{"-f", "folder"}, 1, unable_to_open},
-        EarlyEnd{{"-f", waiting}, 1, unable_to_open}, // never waits for a writer
-        EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"}, 1, unable_to_open},
+        EarlyEnd{{"-f", "missing.ps"}, 1, unable_to_open("missing.ps: No such file or directory")},
+        EarlyEnd{{"-f", "folder"}, 1, unable_to_open("folder: " + folder_reason)},
+        EarlyEnd{{"-f", waiting}, 1, unable_to_open(waiting + ": not a regular file")}, // no wait
+        EarlyEnd{{"-f", "a.ps", "-f", "missing.ps"},
+                 1,
+                 unable_to_open("missing.ps: No such file or directory")},
+        // --help and --version wherever they stand, before anything acts.
+        EarlyEnd{{"-f", "a.ps", "-s", "--help"}, 0, "", long_help},
+        EarlyEnd{{"-z", "--version"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"},
+        EarlyEnd{{"--each", "a.ps", "--version", "--help"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"},
         EarlyEnd{{"-l", "133", "-s"}, 1, "***** Warning: No input file given.\n"},
-        EarlyEnd{{"a.ps"}, 1, "***** Warning: No input file given.\n"},
-        EarlyEnd{{"--", "-f", "a.ps"}, 1, "***** Warning: No input file given.\n"},
-        EarlyEnd{{"--help"}, 0, "", dotwell::text_block_string(dotwell::long_help_text)},
+        EarlyEnd{{"a.ps"}, 2, unused("a.ps")}, EarlyEnd{{"--", "-f", "a.ps"}, 2, unused("-f a.ps")},
+        EarlyEnd{{"-f", "a.ps", "other.ps", "-l", "150"}, 2, unused("other.ps -l 150")},
+        EarlyEnd{{"-f", "a.ps", "--", "-s"}, 2, unused("-s")},
+        EarlyEnd{{"-f", "a.ps", "-", "-s"}, 2, unused("- -s")},
+        // Only a whole number from 1 to 400, as typed, is a line screen.
+        EarlyEnd{{"-f", "a.ps", "-l", "abc"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "0"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-ls"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "1,33"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "-5"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "401"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "70000"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "65669"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", " 133"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "+133"}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", ""}, 1, out_of_range},
+        EarlyEnd{{"-f", "a.ps", "-l", "500", "-l", "133"}, 1, out_of_range},
+        EarlyEnd{{"--help"}, 0, "", long_help},
         EarlyEnd{{"--version"}, 0, "", "dotwell " PSTOOLS_VERSION "\n"}));
 
 TEST(CommandLine, BadPasswordEndsTheRunBeforeAnythingChanges) {
-    for (const char* value : {"abc", "", "12x", "99999999999", " 1"}) {
+    for (const char* value : {"abc", "", "12x", "99999999999", " 1", "(open", "(a) (b)", "(a\\)"}) {
         TempFolder dir{"dotwell"};
         dir.Write("a.ps", sample);
         auto r = run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"},

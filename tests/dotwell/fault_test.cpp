@@ -1,12 +1,15 @@
-// Real faults during a rewrite (an existing temporary file, a failing write, a killed run, too
-// little room, another file system): the input's bytes survive whole, under either name.
+// Real faults during a rewrite (an existing guard, a failing write, a full disk, a killed or
+// interrupted run, too little room, another file system): the job's name holds a whole file.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -38,18 +41,16 @@ TEST(Faults, ExistingTemporaryFileIsNeverReplaced) {
     dir.Write(temp, saved);
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "a.ps", "-l", "133"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("***** Warning: Unable to rename a.ps to $DOTWELL.$$$: File exists"),
-              std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.err, dotwell_test::guard_exists_warnings(temp));
     EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), input);
     EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), saved);
 }
 
 #ifndef _WIN32
-// A write failing part way, under a file-size limit, keeps the input under the temporary name:
-// with the signal ignored by the caller, and with it as the shell leaves it (the write error,
-// not death by SIGXFSZ).
-TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
+// A write failing part way, under a file-size limit, leaves the job as it was and nothing
+// beside it: with the signal ignored by the caller, and with it as the shell leaves it (the write
+// error, not death by SIGXFSZ).
+TEST(Faults, WriteFailingPartWayLeavesTheJobAsItWas) {
     struct Case {
         const char* name;
         void (*disposition)(int);
@@ -67,54 +68,106 @@ TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
             setrlimit(RLIMIT_FSIZE, &limit);
         });
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; the contents of "
-                         "a.ps are kept in $DOTWELL.$$$\n");
-        EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input);
+        EXPECT_EQ(r.err, "***** Warning: Unable to write a.ps: File too large; a.ps is left as it "
+                         "was\n");
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")), input);
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
     }
 }
 
-// Where a run is killed: right after the rename, before the new file exists, or once the copy is
-// done, when the new file holds the full buffers written so far and nothing is synced.
-struct KillPoint {
-    const char* name;
-    void (*arm)(dotwell::RunHooks& hooks);
-    size_t new_file_at_least; // bytes of the rewrite on disk by then; 0: no new file
-};
+// A real full disk: a small file system whose room lies between the input's length and the new
+// file's, so that the free-space check passes and the writes fail.
+TEST(Faults, FullDiskLeavesTheJobAsItWas) {
+    if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to mount a small file system";
+    TempFolder dir{"dotwell"};
+    mkdir(dir.PathOf("small").c_str(), 0755);
+    const std::string small = dir.PathOf("small");
+    if (std::system(("mount -t tmpfs -o size=2m tmpfs " + small + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs";
+    std::string input = big_document(12000); // about 560 KB; the rewrite is some 12 KB longer
+    dir.Write("small/a.ps", input);
+    struct statvfs vfs {};
+    statvfs(dir.PathOf("small").c_str(), &vfs);
+    const uint64_t room = uint64_t{vfs.f_bavail} * vfs.f_frsize;
+    ASSERT_GT(room, input.size() + 8192);
+    dir.Write("small/filler", std::string(room - input.size() - 8192, 'x'));
+    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "small/a.ps"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "***** Warning: Unable to write small/a.ps: No space left on device; "
+                     "small/a.ps is left as it was\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("small/a.ps")), input);
+    EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("small")),
+              (std::vector<std::string>{"a.ps", "filler"}));
+    EXPECT_EQ(std::system(("umount " + small).c_str()), 0);
+}
 
 void kill_self() {
     raise(SIGKILL);
 }
 
-TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
+void terminate_self() {
+    raise(SIGTERM);
+}
+
+// Killed at any step, the job's name holds a whole file: the input until the new file has
+// replaced it, then the new file. What SIGKILL leaves beside it guards the folder.
+TEST(Faults, RunKilledAtAnyStepLeavesTheNameWhole) {
     const std::string input = big_document(60000); // about 2.7 MB, more than one writer buffer
     const std::string rewrite = dotwell_test::head_bytes + dotwell::rewrite_bytes(input, true);
-    const KillPoint points[] = {
-        {"after the rename", [](dotwell::RunHooks& h) { h.after_rename = kill_self; }, 0},
-        {"after the copy", [](dotwell::RunHooks& h) { h.after_copy = kill_self; },
-         dotwell::writer_buffer_size},
-    };
-    for (const KillPoint& point : points) {
+    for (const dotwell_test::NamedStep& at : dotwell_test::every_step) {
+        SCOPED_TRACE(at.name);
         TempFolder dir{"dotwell"};
         dir.Write("a.ps", input);
-        dotwell::RunHooks hooks;
-        point.arm(hooks);
-        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-s"}, hooks);
-        EXPECT_EQ(r.status, 128 + SIGKILL) << point.name;
-        EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input) << point.name;
-        if (point.new_file_at_least == 0) {
-            EXPECT_FALSE(dotwell_test::exists(dir.PathOf("a.ps"))) << point.name;
-        } else {
-            const std::string written = ReadWholeFile(dir.PathOf("a.ps"));
-            EXPECT_GE(written.size(), point.new_file_at_least) << point.name;
-            EXPECT_LT(written.size(), rewrite.size()) << point.name;
-            EXPECT_TRUE(rewrite.starts_with(written)) << point.name;
-        }
-        // A later run finds the saved input and leaves it alone.
+        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps", "-s"},
+                                                dotwell_test::hooks_acting_at(at.step, kill_self));
+        EXPECT_EQ(r.status, 128 + SIGKILL);
+        const bool replaced = at.step == dotwell::RewriteStep::replaced;
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf("a.ps")) == (replaced ? rewrite : input));
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == input);
+        // A later run finds the guard and leaves it alone.
         dir.Write("b.ps", "b\n");
         auto again = dotwell_test::run_dotwell(dir.path, {"-f", "b.ps"});
-        EXPECT_EQ(again.status, 1) << point.name;
-        EXPECT_EQ(ReadWholeFile(dir.PathOf(temp)), input) << point.name;
-        EXPECT_EQ(ReadWholeFile(dir.PathOf("b.ps")), "b\n") << point.name;
+        EXPECT_EQ(again.status, 1);
+        EXPECT_EQ(again.err, dotwell_test::guard_exists_warnings(temp));
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == input);
+        EXPECT_EQ(ReadWholeFile(dir.PathOf("b.ps")), "b\n");
+    }
+}
+
+// SIGTERM, SIGINT, SIGHUP and SIGPIPE at any step before the new file has replaced the job
+// remove what the run made and leave the job as it was, status 1; once it has, the run ends
+// its last steps and the signal acts as on any program.
+TEST(Faults, RunInterruptedAtAnyStepCleansUp) {
+    const std::string input = big_document(60000);
+    const std::string rewrite = dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false);
+    for (const dotwell_test::NamedStep& at : dotwell_test::every_step) {
+        SCOPED_TRACE(at.name);
+        TempFolder dir{"dotwell"};
+        dir.Write("a.ps", input);
+        auto r = dotwell_test::run_main_routine(
+            dir.path, {"-f", "a.ps"}, dotwell_test::hooks_acting_at(at.step, terminate_self));
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
+        if (at.step == dotwell::RewriteStep::replaced) {
+            EXPECT_EQ(r.status, 128 + SIGTERM);
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(ReadWholeFile(dir.PathOf("a.ps")) == rewrite);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "***** Warning: Interrupted; a.ps is left as it was\n");
+            EXPECT_TRUE(ReadWholeFile(dir.PathOf("a.ps")) == input);
+        }
+    }
+    for (int signal : {SIGINT, SIGHUP, SIGPIPE}) {
+        TempFolder dir{"dotwell"};
+        dir.Write("a.ps", input);
+        static int chosen;
+        chosen = signal;
+        auto r = dotwell_test::run_main_routine(
+            dir.path, {"-f", "a.ps"},
+            dotwell_test::hooks_acting_at(dotwell::RewriteStep::copied, [] { raise(chosen); }));
+        EXPECT_EQ(r.status, 1) << signal;
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf("a.ps")) == input);
     }
 }
 
@@ -178,31 +231,38 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
             _exit(0);
         }
         close(fd);
-        dotwell::RunHooks hooks;
-        hooks.after_copy = let_the_writer_change_the_input;
-        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+        auto r = dotwell_test::run_main_routine(
+            dir.path, {"-f", "a.ps"},
+            dotwell_test::hooks_acting_at(dotwell::RewriteStep::copied,
+                                          let_the_writer_change_the_input));
         for (int end : {to_writer[0], to_writer[1], from_writer[0], from_writer[1]})
             close(end);
         int status = 0;
         waitpid(writer, &status, 0);
         ASSERT_EQ(status, 0) << change.name;
         EXPECT_EQ(r.status, 1) << change.name;
-        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
-                         "contents of a.ps are kept in $DOTWELL.$$$\n")
+        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; a.ps is "
+                         "left as it was\n")
             << change.name;
-        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == ReadWholeFile(shared.PathOf("changed")))
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf("a.ps")) == ReadWholeFile(shared.PathOf("changed")))
             << change.name;
-        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")),
-                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false))
-            << change.name;
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
     }
 }
 #else
-TEST(Faults, WriteFailingPartWayKeepsTheInputUnderTheTemporaryName) {
+TEST(Faults, WriteFailingPartWayLeavesTheJobAsItWas) {
     SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
 }
 
-TEST(Faults, RunKilledPartWayLeavesTheInputWhole) {
+TEST(Faults, FullDiskLeavesTheJobAsItWas) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+
+TEST(Faults, RunKilledAtAnyStepLeavesTheNameWhole) {
+    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
+}
+
+TEST(Faults, RunInterruptedAtAnyStepCleansUp) {
     SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
 }
 
@@ -245,16 +305,15 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-        dotwell::RunHooks hooks;
-        hooks.after_copy = change_the_input;
-        auto r = dotwell_test::run_main_routine(dir.path, {"-f", "a.ps"}, hooks);
+        auto r = dotwell_test::run_main_routine(
+            dir.path, {"-f", "a.ps"},
+            dotwell_test::hooks_acting_at(dotwell::RewriteStep::copied, change_the_input));
         CloseHandle(writer);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; the "
-                         "contents of a.ps are kept in $DOTWELL.$$$\n");
-        EXPECT_TRUE(ReadWholeFile(dir.PathOf(temp)) == changed);
-        EXPECT_EQ(ReadWholeFile(dir.PathOf("a.ps")),
-                  dotwell_test::head_bytes + dotwell::rewrite_bytes(input, false));
+        EXPECT_EQ(r.err, "***** Warning: The input a.ps changed while it was rewritten; a.ps is "
+                         "left as it was\n");
+        EXPECT_TRUE(ReadWholeFile(dir.PathOf("a.ps")) == changed);
+        EXPECT_EQ(dotwell_test::list_dir(dir.path), std::vector<std::string>{"a.ps"});
     }
 }
 #endif

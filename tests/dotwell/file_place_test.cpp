@@ -98,12 +98,22 @@ TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
     TempFolder dir{"dotwell"};
     mkdir(dir.PathOf("folder").c_str(), 0755);
     mkfifo(dir.PathOf("pipe").c_str(), 0644);
-    for (const char* target : {"folder", "pipe", "missing.ps", "/dev/null"}) {
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"folder", "not a regular file"}, Case{"pipe", "not a regular file"},
+                          Case{"missing.ps", "No such file or directory"},
+                          Case{"/dev/null", "not a regular file"}}) {
+        const char* target = c.target;
         unlink(dir.PathOf("l.ps").c_str());
         ASSERT_EQ(symlink(target, dir.PathOf("l.ps").c_str()), 0);
         auto r = dotwell_test::run_dotwell(dir.path, {"-f", "l.ps"});
         EXPECT_EQ(r.status, 1) << target;
-        EXPECT_EQ(r.err, "***** Warning: Unable to open Font File for reading\n") << target;
+        EXPECT_EQ(r.err, std::string("***** Warning: Unable to open Font File for reading\n"
+                                     "dotwell: l.ps: ") +
+                             c.reason + "\n")
+            << target;
         EXPECT_EQ(link_text(dir.PathOf("l.ps")), target);
         EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"folder", "l.ps", "pipe"}));
     }
@@ -119,12 +129,10 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     dir.Write("sub/" + temp, "saved\n");
     auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "***** Warning: Unable to rename sub/a.ps to sub/$DOTWELL.$$$: File exists. "
-                     "Nothing was changed.\n");
+    EXPECT_EQ(r.err, dotwell_test::guard_exists_warnings("sub/" + temp));
     r = dotwell_test::run_dotwell(dir.path, {"-f", "l.ps"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "***** Warning: Unable to rename sub/x.ps to sub/$DOTWELL.$$$: File exists. "
-                     "Nothing was changed.\n");
+    EXPECT_EQ(r.err, dotwell_test::guard_exists_warnings("sub/" + temp));
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), "a\n");
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/x.ps")), "x\n");
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), "saved\n");
@@ -138,7 +146,7 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     EXPECT_EQ(list_dir(dir.PathOf("sub")), (std::vector<std::string>{"a.ps", "x.ps"}));
 }
 
-TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
+TEST(FilePlace, AWriteErrorLeavesNothingBesideTheFile) {
     TempFolder dir{"dotwell"};
     mkdir(dir.PathOf("sub").c_str(), 0755);
     std::string input = "%!PS\n";
@@ -150,10 +158,10 @@ TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "***** Warning: Unable to write sub/a.ps: File too large; the contents of "
-                     "sub/a.ps are kept in sub/$DOTWELL.$$$\n");
-    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), input);
-    EXPECT_EQ(list_dir(dir.path), std::vector<std::string>{"sub"});
+    EXPECT_EQ(r.err, "***** Warning: Unable to write sub/a.ps: File too large; sub/a.ps is left "
+                     "as it was\n");
+    EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), input);
+    EXPECT_EQ(list_dir(dir.PathOf("sub")), std::vector<std::string>{"a.ps"});
 }
 #else
 TEST(LinkedInputs, RewriteTheFileTheLinkPointsTo) {
@@ -175,8 +183,7 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     for (const std::string name : {"sub/a.ps", "sub\\a.ps"}) {
         auto r = dotwell_test::run_dotwell(dir.path, {"-f", name});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "***** Warning: Unable to rename " + name + " to " + name.substr(0, 4) +
-                             temp + ": File exists. Nothing was changed.\n");
+        EXPECT_EQ(r.err, dotwell_test::guard_exists_warnings(name.substr(0, 4) + temp));
     }
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/a.ps")), "a\n");
     EXPECT_EQ(ReadWholeFile(dir.PathOf("sub/" + temp)), "saved\n");
@@ -189,7 +196,7 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     EXPECT_EQ(dotwell_test::list_dir(dir.path / "sub"), std::vector<std::string>{"a.ps"});
 }
 
-TEST(FilePlace, AWriteErrorNamesTheTemporaryFileInItsFolder) {
+TEST(FilePlace, AWriteErrorLeavesNothingBesideTheFile) {
     SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
 }
 #endif

@@ -1,5 +1,6 @@
-// The file's folder is synced after the new file is complete and before the temporary file goes,
-// so that no power loss takes both names: seen through inotify, and where the folder is unreadable.
+// The file's folder is synced after the new file is complete and in place and before the guard
+// goes, so that no power loss takes both names: seen through inotify, and where the folder is
+// unreadable.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -53,8 +54,10 @@ TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion) {
     close(watch_fd);
     std::vector<std::string> steps; // the new file done, the folder opened, the deletion
     for (const std::string& e : events)
-        if (e == "written a.ps" || e == "open ." || e == "delete $DOTWELL.$$$") steps.push_back(e);
-    EXPECT_EQ(steps, (std::vector<std::string>{"written a.ps", "open .", "delete $DOTWELL.$$$"}))
+        if (e == "written $DOTWELL.NEW" || e == "open ." || e == "delete $DOTWELL.$$$")
+            steps.push_back(e);
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"written $DOTWELL.NEW", "open .", "delete $DOTWELL.$$$"}))
         << testing::PrintToString(events);
 }
 

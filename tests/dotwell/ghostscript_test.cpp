@@ -99,4 +99,27 @@ TEST_F(Ghostscript, StrippingControlDKeepsTheDocumentOneJob) {
     EXPECT_NE(stripped.out.find("defined before the control-D line"), std::string::npos);
 }
 
+// -s takes only the control-D bytes at a line's start: a PC driver's header line after its
+// control-D stays the job's first line, and a classic Mac file (CR line ends, so one DOS line)
+// keeps everything after its leading control-D.
+TEST_F(Ghostscript, ControlDAtALineStartGoesAndTheLineStays) {
+    const std::string pc_driver = "\x04%!PS-Adobe-3.0\n(from the PC driver) =\n";
+    const std::string pc = rewrite(pc_driver, {"-s"});
+    EXPECT_EQ(pc, dotwell_test::head_bytes + "%!PS-Adobe-3.0\r\n(from the PC driver) =\r\n");
+    auto pc_run = run_gs(pc, {"-dNODISPLAY"});
+    EXPECT_EQ(pc_run.status, 0) << pc_run.err;
+    EXPECT_NE(pc_run.out.find("from the PC driver"), std::string::npos) << pc_run.out;
+
+    std::string mac = "\x04%!PS-Adobe-3.0\r/greet { (from the Mac) = } def\r";
+    while (mac.size() < 2000)
+        mac += "% a comment line of the document's prolog, long enough to pass 511 bytes\r";
+    mac += "1 2 add pop greet\r";
+    const std::string rewritten = rewrite(mac, {"-s"});
+    EXPECT_EQ(rewritten, dotwell_test::head_bytes + mac.substr(1));
+    auto mac_run = run_gs(rewritten, {"-dNODISPLAY"});
+    EXPECT_EQ(mac_run.status, 0) << mac_run.err;
+    EXPECT_EQ((mac_run.out + mac_run.err).find("Error"), std::string::npos) << mac_run.out;
+    EXPECT_NE(mac_run.out.find("from the Mac"), std::string::npos) << mac_run.out;
+}
+
 } // namespace

@@ -49,16 +49,13 @@ TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode) {
 // only be of nobody's group.
 TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
     if (!dotwell_test::running_as_root()) GTEST_SKIP() << "needs root to set up another user";
-    const unsigned nobody = 65534;
+    using dotwell_test::nobody;
     TempFolder dir{"dotwell"};
-    chmod(dir.path.c_str(), 0755);
-    mkdir(dir.PathOf("sub").c_str(), 0755);
-    ASSERT_EQ(chown(dir.PathOf("sub").c_str(), nobody, nobody), 0);
+    ASSERT_NE(dotwell_test::folder_of_nobody(dir.path, "sub"), "");
     dir.Write("sub/a.ps", "x\n");
     ASSERT_EQ(chown(dir.PathOf("sub/a.ps").c_str(), nobody, 0), 0);
     ASSERT_EQ(chmod(dir.PathOf("sub/a.ps").c_str(), 02640), 0);
-    auto r = dotwell_test::run_dotwell(dir.path, {"-f", "sub/a.ps"},
-                                       [] { dotwell_test::become_user(nobody, nobody); });
+    auto r = dotwell_test::run_dotwell_as_nobody(dir.path, {"-f", "sub/a.ps"});
     if (r.status == dotwell_test::not_started) GTEST_SKIP() << "dotwell not reachable by nobody";
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "***** Warning: Unable to keep the owner of sub/a.ps (uid 65534, gid 0, mode "

@@ -47,7 +47,7 @@ struct TextCase {
 
 const std::string x511(511, 'x');
 
-TEST(DosText, TranslatesLineEndsAndDropsControlDChunks) {
+TEST(DosText, TranslatesLineEndsAndStripsControlDAtLineStarts) {
     const TextCase cases[] = {
         {"", false, ""},
         {"a\nb\n", false, "a\r\nb\r\n"},
@@ -59,9 +59,14 @@ TEST(DosText, TranslatesLineEndsAndDropsControlDChunks) {
         {"\x1a", false, ""},
         {"\x1a\x1a", false, "\x1a"},
         {"x\x1ay\n\x1a", false, "x\x1ay\r\n"}, // inside, it is data
-        {"\x04\nkeep\x04\n\x04 showpage\r\nend", true, "keep\x04\r\nend"},
+        {"\x04\nkeep\x04\n\x04 showpage\r\nend", true, "keep\x04\r\n showpage\r\nend"},
+        {"\x04%!PS-Adobe-3.0\n", true, "%!PS-Adobe-3.0\r\n"}, // the header line stays
+        {"\x04\x04\x04\r\n\n\x04\n", true, "\r\n"},           // only control-D: gone; empty: stays
+        {"\x04\rshowpage\r", true, "\rshowpage\r"},           // a lone CR is no line end
+        {std::string(600, '\x04') + "a\n", true, "a\r\n"},    // a run longer than a chunk
+        {std::string(600, '\x04') + "\n", true, ""},
         {"\x04\nkeep\n", false, "\x04\r\nkeep\r\n"},
-        {x511 + "\x04rest\nnext\n", true, x511 + "next\r\n"}, // chunk 511 bytes into a line
+        {x511 + "\x04rest\nnext\n", true, x511 + "\x04rest\r\nnext\r\n"}, // inside a line
         {x511 + "\x04rest\n", false, x511 + "\x04rest\r\n"},
         {std::string(510, 'x') + "\r\n\x04\n", true, std::string(510, 'x') + "\r\n"},
         {x511 + "\r\n\x04\n", true, x511 + "\r\n"}, // the CR LF after 511 bytes is a chunk

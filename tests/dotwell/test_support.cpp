@@ -31,6 +31,39 @@ const std::string head_bytes =
     "% This file was created using DOTWELL.EXE from Quorvane, Inc.\r\n"
     "%------------------------------------------------------------------\r\n";
 
+const std::vector<NamedStep> every_step = {
+    {dotwell::RewriteStep::guard_made, "guard made"},
+    {dotwell::RewriteStep::new_file_created, "new file created"},
+    {dotwell::RewriteStep::copied, "copied"},
+    {dotwell::RewriteStep::synced, "synced"},
+    {dotwell::RewriteStep::replaced, "replaced"},
+};
+
+namespace {
+dotwell::RewriteStep acting_step;
+void (*acting)() = nullptr;
+} // namespace
+
+dotwell::RunHooks hooks_acting_at(dotwell::RewriteStep step, void (*action)()) {
+    acting_step = step;
+    acting = action;
+    dotwell::RunHooks hooks;
+    hooks.at_step = [](dotwell::RewriteStep now) {
+        if (now == acting_step) acting();
+    };
+    return hooks;
+}
+
+std::string guard_exists_warnings(const std::string& temp_path) {
+    return "***** Warning: Unable to make " + temp_path +
+           ": File exists. Nothing was changed.\n"
+           "***** Warning: " +
+           temp_path +
+           " was left by a run that did not finish and may hold the original of the file it "
+           "rewrote: if that file is not whole, put it back with mv '" +
+           temp_path + "' FILE, else remove " + temp_path + ", then run dotwell again\n";
+}
+
 bool exists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -160,6 +193,10 @@ bool running_as_root() {
 }
 
 void become_user(unsigned, unsigned) {}
+
+std::string folder_of_nobody(const std::filesystem::path&, const std::string&) {
+    return "";
+}
 #else
 namespace {
 
@@ -225,6 +262,14 @@ bool running_as_root() {
 void become_user(unsigned uid, unsigned gid) {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(122);
 }
+
+std::string folder_of_nobody(const std::filesystem::path& dir, const std::string& name) {
+    const std::string folder = (dir / name).string();
+    if (chmod(dir.string().c_str(), 0755) != 0 || mkdir(folder.c_str(), 0755) != 0 ||
+        chown(folder.c_str(), nobody, nobody) != 0)
+        return "";
+    return folder;
+}
 #endif
 
 RunResult run_dotwell(const std::filesystem::path& dir, const std::vector<std::string>& options,
@@ -232,6 +277,11 @@ RunResult run_dotwell(const std::filesystem::path& dir, const std::vector<std::s
     std::vector<std::string> args = {"dotwell"};
     args.insert(args.end(), options.begin(), options.end());
     return run_command(DOTWELL_BINARY, args, dir, in_child);
+}
+
+RunResult run_dotwell_as_nobody(const std::filesystem::path& dir,
+                                const std::vector<std::string>& options) {
+    return run_dotwell(dir, options, [] { become_user(nobody, nobody); });
 }
 
 } // namespace dotwell_test

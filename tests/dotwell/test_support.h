@@ -43,6 +43,13 @@ RunResult run_main_routine(const std::filesystem::path& dir,
 bool running_as_root();
 // For IN_CHILD, as root: becomes the user UID with the group GID alone.
 void become_user(unsigned uid, unsigned gid);
+// The user of another's runs, and as root, a folder NAME in DIR that this user owns (DIR itself
+// opened for it to pass through); returns the folder's path.
+inline constexpr unsigned nobody = 65534;
+std::string folder_of_nobody(const std::filesystem::path& dir, const std::string& name);
+// The built dotwell run in DIR as the user nobody.
+RunResult run_dotwell_as_nobody(const std::filesystem::path& dir,
+                                const std::vector<std::string>& options);
 // The letters of the longest word a test hands to the built program: past any buffer of its own.
 // Windows starts a program with a command line of at most 32767 characters, so fewer there.
 #ifdef _WIN32
@@ -56,5 +63,17 @@ inline constexpr int not_started = 127;
 
 // What every rewrite begins with, as bytes in the file.
 extern const std::string head_bytes;
+
+// Every step of a rewrite, with its name for a test's messages.
+struct NamedStep {
+    dotwell::RewriteStep step;
+    const char* name;
+};
+extern const std::vector<NamedStep> every_step;
+// Hooks that call ACTION once the rewrite reaches STEP (the run is in a child, so one at a time).
+dotwell::RunHooks hooks_acting_at(dotwell::RewriteStep step, void (*action)());
+
+// The two warnings of a run that finds a leftover guard at TEMP_PATH.
+std::string guard_exists_warnings(const std::string& temp_path);
 
 } // namespace dotwell_test

@@ -68,8 +68,8 @@ TEST(Texts, HeadCommentAndScreenBlockAsWritten) {
     std::string out;
     dotwell::DosTextWriter writer = dotwell::writer_to(dotwell::string_sink(out));
     dotwell::write_text(writer, dotwell::head_comment);
-    dotwell::write_screen_block(writer, 0, 133);
-    dotwell::write_screen_block(writer, 4711, -5);
+    dotwell::write_screen_block(writer, "0", 133);
+    dotwell::write_screen_block(writer, "4711", -5);
     ASSERT_EQ(dotwell::flush_writer(writer), 0);
     EXPECT_EQ(out, dotwell_test::head_bytes +
                        "%\r\n% Line Screen Change\r\n%\r\n"

@@ -30,7 +30,10 @@ check() { # expected, then the command line
     [[ $got == "$expected" ]] || fail "$* completes to '$got', not '$expected'"
 }
 check '-? -f -h -l -s -t' dotwell -
-check '--help --version' dotwell --
+check '--each --help --version' dotwell --
+check '--again -l -s -t' dotwell --each -
+check 'job.ps jobs' dotwell --each -s jo
+check '' dotwell --each -l 1
 check 'job.ps jobs' dotwell -f jo
 check '' dotwell -l 1
 check '--check --csv --csv=excel --help --json --recursive --version' lumidex --

@@ -56,18 +56,13 @@ bool CallOnFirstOutput(const ChildCommand& command, HANDLE pipe, HANDLE process,
     return WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
-} // namespace
-
-int RunChild(ChildCommand& command) {
-    std::wstring line;
-    for (const std::string& word : command.words) {
-        if (!line.empty()) line += L' ';
-        AppendQuoted(line, Wide(word));
-    }
+// Opens the child's streams and starts it; false, with every handle closed, when either fails.
+bool StartChild(const ChildCommand& command, std::wstring& line, HANDLE& pipe_read,
+                PROCESS_INFORMATION& child) {
     HANDLE in = Inheritable(command.input, false);
     HANDLE err = Inheritable(command.err_path, true);
     HANDLE out = INVALID_HANDLE_VALUE;
-    HANDLE pipe_read = INVALID_HANDLE_VALUE;
+    pipe_read = INVALID_HANDLE_VALUE;
     if (command.out_through_pipe) {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         if (CreatePipe(&pipe_read, &out, &inherit, 0))
@@ -81,7 +76,6 @@ int RunChild(ChildCommand& command) {
     start.hStdInput = in;
     start.hStdOutput = out;
     start.hStdError = err;
-    PROCESS_INFORMATION child{};
     const std::wstring program = Wide(command.program);
     const std::wstring folder = Wide(command.folder);
     const bool started =
@@ -90,6 +84,29 @@ int RunChild(ChildCommand& command) {
                        folder.empty() ? nullptr : folder.c_str(), &start, &child);
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (!started && pipe_read != INVALID_HANDLE_VALUE) {
+        CloseHandle(pipe_read);
+        pipe_read = INVALID_HANDLE_VALUE;
+    }
+    return started;
+}
+
+} // namespace
+
+int RunChild(ChildCommand& command) {
+    std::wstring line;
+    for (const std::string& word : command.words) {
+        if (!line.empty()) line += L' ';
+        AppendQuoted(line, Wide(word));
+    }
+    // Under wine on a loaded machine a start now and then fails for a moment: a few tries.
+    HANDLE pipe_read = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION child{};
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = StartChild(command, line, pipe_read, child);
+    }
     command.ran_through_call =
         started && command.out_through_pipe && command.on_first_output &&
         CallOnFirstOutput(command, pipe_read, child.hProcess, child.dwProcessId);

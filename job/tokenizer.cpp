@@ -39,10 +39,11 @@ bool Is(char c, unsigned char what) {
 
 #if defined(__SSE2__)
 // The bytes of a block of 16 that are of the class, one bit each.
-unsigned HitsIn(const char* from, unsigned char what) {
+template <unsigned char what>
+unsigned HitsIn(const char* from) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     __m128i hits;
-    if (what == lineEnd) {
+    if constexpr (what == lineEnd) {
         hits = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
                             _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
     } else {
@@ -50,7 +51,7 @@ unsigned HitsIn(const char* from, unsigned char what) {
         const __m128i fromTab = _mm_sub_epi8(block, _mm_set1_epi8('\t'));
         hits = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
                             _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab));
-        if (what == keywordStop)
+        if constexpr (what == keywordStop)
             hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(':')),
                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('+'))));
     }
@@ -60,10 +61,11 @@ unsigned HitsIn(const char* from, unsigned char what) {
 
 // The index of the first byte of line [from, length) that is of the class (one of white,
 // lineEnd, keywordStop), or length: 16 bytes at a time while as many are left.
-size_t FirstOfClass(const char* line, size_t from, size_t length, unsigned char what) {
+template <unsigned char what>
+size_t FirstOfClass(const char* line, size_t from, size_t length) {
 #if defined(__SSE2__)
     for (; length - from >= 16; from += 16)
-        if (const unsigned hits = HitsIn(line + from, what); hits != 0)
+        if (const unsigned hits = HitsIn<what>(line + from); hits != 0)
             return from + static_cast<size_t>(__builtin_ctz(hits));
 #endif
     while (from < length && !Is(line[from], what))
@@ -95,7 +97,10 @@ struct Cursor {
     bool Exhausted() const { return at >= length; }
     bool Full() const { return stored >= textCapacity; }
     char Peek() const { return line[at]; }
-    size_t NextOf(unsigned char what) const { return FirstOfClass(line, at, length, what); }
+    template <unsigned char what>
+    size_t NextOf() const {
+        return FirstOfClass<what>(line, at, length);
+    }
     // Copies the bytes up to end, as many as text has room for: a token copied a run at a time.
     void CopyUpTo(size_t end) {
         const size_t size = std::min(end - at, textCapacity - stored);
@@ -107,7 +112,7 @@ struct Cursor {
 
 void CopyRestOfLine(TokenBuffer* buffer, const Cursor& cursor) {
     const size_t size =
-        std::min(cursor.NextOf(lineEnd) - cursor.at, sizeof(buffer->restOfLine) - 1);
+        std::min(cursor.NextOf<lineEnd>() - cursor.at, sizeof(buffer->restOfLine) - 1);
     std::memcpy(buffer->restOfLine, cursor.line + cursor.at, size);
     buffer->restOfLine[size] = '\0';
 }
@@ -115,7 +120,7 @@ void CopyRestOfLine(TokenBuffer* buffer, const Cursor& cursor) {
 // The end of a quoted or parenthesised argument's characters: its closing byte, or the line
 // ending (which never becomes part of a token) when it is not closed on its line.
 size_t ClosingOf(const Cursor& cursor, char closing) {
-    const size_t end = cursor.NextOf(lineEnd);
+    const size_t end = cursor.NextOf<lineEnd>();
     const void* found = std::memchr(cursor.line + cursor.at, closing, end - cursor.at);
     return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - cursor.line)
                             : end;
@@ -132,13 +137,13 @@ void CopyArgument(Cursor& cursor) {
         cursor.CopyUpTo(closing < cursor.length && cursor.line[closing] == ')' ? closing + 1
                                                                                : closing);
     } else {
-        cursor.CopyUpTo(cursor.NextOf(white));
+        cursor.CopyUpTo(cursor.NextOf<white>());
     }
 }
 
 // The keyword runs to the first white space, or through the first ':' or '+'.
 size_t KeywordEnd(const Cursor& cursor) {
-    const size_t stop = cursor.NextOf(keywordStop);
+    const size_t stop = cursor.NextOf<keywordStop>();
     return stop < cursor.length && !Is(cursor.line[stop], white) ? stop + 1 : stop;
 }
 

@@ -2,10 +2,13 @@
 // its size). Whatever the bytes, the results stay inside the buffer: at most 15 tokens, each
 // NUL-terminated within text, the keyword a prefix-stripped copy of the line's start, the rest
 // of the line NUL-terminated and free of line ends; and the same line stored with a NUL after it
-// (as a comment record keeps it) tokenises the same way.
+// (as a comment record keeps it) tokenises the same way. A model that splits the line a byte at a
+// time gives the same tokens, at the same places in text, and the same rest of the line.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "job/tokenizer.h"
@@ -56,6 +59,81 @@ void check(const TokenBuffer& buffer, const char* keyword, const char* line, siz
     FUZZ_CHECK(!std::strpbrk(keyword, " \t\n\v\f\r"));
 }
 
+bool white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool line_end(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The tokenizer's rule a byte at a time: the keyword through ':' or '+', then up to 14
+// arguments ("quoted", (parenthesised) or plain), each stored with its NUL while text has room.
+struct Model {
+    std::string text;           // what the tokens fill, NULs included
+    std::vector<size_t> tokens; // offsets in text of the returned tokens
+    std::string rest;
+};
+
+Model model(const char* line, size_t length) {
+    Model m;
+    size_t at = prefix_length(line, length);
+    if (at == 0) return m;
+    constexpr size_t capacity = sizeof(TokenBuffer::text);
+    auto full = [&] { return m.text.size() >= capacity; };
+    auto more = [&] { return at < length && !full(); };
+    while (more() && !white(line[at])) {
+        const char c = line[at++];
+        m.text += c;
+        if (c == ':' || c == '+') break;
+    }
+    if (m.text.empty()) return m;
+    std::vector<size_t> opened{0};
+    while (!full()) {
+        m.text += '\0';
+        m.tokens = opened;
+        if (m.tokens.size() == 15) break;
+        while (at < length && white(line[at]))
+            ++at;
+        if (!more()) break;
+        opened.push_back(m.text.size());
+        if (opened.size() == 2) {
+            size_t end = at;
+            while (end < length && !line_end(line[end]))
+                ++end;
+            m.rest.assign(line + at,
+                          std::min<size_t>(end - at, sizeof(TokenBuffer::restOfLine) - 1));
+        }
+        if (line[at] == '"') {
+            for (++at; more() && !line_end(line[at]); m.text += line[at++])
+                if (line[at] == '"') {
+                    ++at;
+                    break;
+                }
+        } else if (line[at] == '(') {
+            while (more() && !line_end(line[at])) {
+                const char c = line[at++];
+                m.text += c;
+                if (c == ')') break;
+            }
+        } else {
+            while (more() && !white(line[at]))
+                m.text += line[at++];
+        }
+    }
+    return m;
+}
+
+void check_against_model(const TokenBuffer& buffer, const char* line, size_t length) {
+    const Model m = model(line, length);
+    FUZZ_CHECK(static_cast<size_t>(buffer.count) == m.tokens.size());
+    for (size_t i = 0; i < m.tokens.size(); ++i) {
+        FUZZ_CHECK(buffer.tokens[i] == buffer.text + m.tokens[i]);
+        FUZZ_CHECK(std::strcmp(buffer.tokens[i], m.text.c_str() + m.tokens[i]) == 0);
+    }
+    FUZZ_CHECK(std::memcmp(m.rest.c_str(), buffer.restOfLine, m.rest.size() + 1) == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TokenBuffer buffer;
     const char* keyword = TokenizeComment(&buffer, line.get(), length);
     check(buffer, keyword, line.get(), size);
+    check_against_model(buffer, line.get(), size);
     const TokenBuffer first = buffer;
 
     std::string stored(reinterpret_cast<const char*>(data), size); // a NUL follows its bytes

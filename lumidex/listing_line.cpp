@@ -63,6 +63,7 @@ void AppendDescription(std::string* text, const FileEntry* entry, const Job* job
 } // namespace
 
 void AppendListingLine(std::string* text, const FileEntry* entry, const Job* job, bool mask) {
+    text->reserve(text->size() + 128); // a line is about 80 bytes: one allocation, not four
     text->append(DisplayOfKind(entry->kind).flags);
     text->push_back(' ');
     if (entry->major >= 1 && entry->minor >= 0) {

@@ -13,37 +13,53 @@ namespace {
 
 constexpr size_t buffer_bytes = 1 + HANDLE_BUFFER_SIZE + HANDLE_BUFFER_SLACK;
 
-// A buffer set aside by the thread's last closed handle, so that opening file after file
-// allocates and zeroes none. One per thread: scans on different threads never share one.
-// A plain pointer, so that no thread-exit destructor is registered (which allocates, and
+// A handle and its buffer set aside by the thread's last closed handle, so that opening file
+// after file allocates and zeroes none. One per thread: scans on different threads never share
+// one. A plain pointer, so that no thread-exit destructor is registered (which allocates, and
 // aborts the process when memory has run out): see handle_free_thread_buffer.
-struct SpareBuffer {
-    unsigned char* data = nullptr;
+struct SpareHandle {
+    Handle* handle = nullptr;
 };
-thread_local SpareBuffer spare_buffer;
+thread_local SpareHandle spare_handle;
 
 // Why this thread's last open or read failed, for the reason a caller gives with its own error.
 thread_local int last_failure = 0;
 
-unsigned char* take_buffer() {
-    unsigned char* data = spare_buffer.data;
-    spare_buffer.data = nullptr;
-    if (data == nullptr) data = new (std::nothrow) unsigned char[buffer_bytes]();
-    return data;
+// A handle as new, with a buffer; null when memory runs out.
+Handle* take_handle() {
+    Handle* handle = spare_handle.handle;
+    spare_handle.handle = nullptr;
+    if (handle != nullptr) {
+        unsigned char* data = handle->data;
+        *handle = Handle{};
+        handle->data = data;
+        return handle;
+    }
+    handle = new (std::nothrow) Handle;
+    if (handle == nullptr) return nullptr;
+    handle->data = new (std::nothrow) unsigned char[buffer_bytes]();
+    if (handle->data == nullptr) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
 }
 
-void give_back_buffer(unsigned char* data) {
-    if (spare_buffer.data == nullptr)
-        spare_buffer.data = data;
-    else
-        delete[] data;
+void give_back_handle(Handle* handle) {
+    if (spare_handle.handle == nullptr) {
+        spare_handle.handle = handle;
+        return;
+    }
+    delete[] handle->data;
+    delete handle;
 }
 
 } // namespace
 
 void handle_free_thread_buffer() {
-    delete[] spare_buffer.data;
-    spare_buffer.data = nullptr;
+    if (spare_handle.handle != nullptr) delete[] spare_handle.handle->data;
+    delete spare_handle.handle;
+    spare_handle.handle = nullptr;
 }
 
 namespace {
@@ -122,16 +138,13 @@ Handle* handle_open(const char* path) {
         last_failure = errno;
         return nullptr;
     }
-    Handle* handle = new (std::nothrow) Handle;
-    unsigned char* data = handle != nullptr ? take_buffer() : nullptr;
-    if (data == nullptr) {
-        delete handle;
+    Handle* handle = take_handle();
+    if (handle == nullptr) {
         system_close(fd);
         last_failure = ENOMEM;
         return nullptr;
     }
     handle->fd = fd;
-    handle->data = data;
     handle->seekable = true;
     handle->positioned = true;
     handle->size_at_open = length;
@@ -281,8 +294,7 @@ int handle_close(Handle* handle) {
     if (handle->is_stdin) return 0;
     window_unmap(&handle->window);
     const int result = system_close(handle->fd);
-    give_back_buffer(handle->data);
-    delete handle;
+    give_back_handle(handle);
     return result == 0 ? 0 : -1;
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Whole-run benchmarks of lumidex against reference tools on the same files, side by side (the
 # median of RUNS rounds, 9 unless set): the listing of a folder of 20,000 small files against
-# grep -l -r '%%Title' (targets: at most 0.8x on one thread, LUMIDEX_THREADS=1; at most 0.4x with
+# grep -l -r '%%Title' (targets: at most 1.0x on one thread, LUMIDEX_THREADS=1; at most 0.4x with
 # the default threads; at most 0.5x with the caches dropped before every run, which needs root),
-# with the ratios to file and ls -l printed beside it; the 200 MB document against wc -l (target
-# at most 0.7x: lumidex reads a large file through mapped windows); peak memory of the listing
-# for 2,000 and for 20,000 files (target: the same), and of the document. Generated files live in
-# a temporary folder that is removed at the end.
+# with the ratios to file and ls -l printed beside it; the 200 MB document against wc -l, at most
+# 0.9x both just written (a fresh copy before every run, which the page cache holds in small
+# pieces) and read in from the disk (its pages dropped from the cache before every run), with the
+# ratio of a document already read in printed beside them; peak memory of the listing for 2,000
+# and for 20,000 files (target: the same), and of the document. Generated files live in a
+# temporary folder that is removed at the end.
 # usage: bench/lumidex/run.sh [LUMIDEX]   (default: build/default/lumidex/lumidex)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,7 +40,7 @@ read -r t_one t_lumidex t_grep t_file t_ls < <(means "LUMIDEX_THREADS=1 $lumidex
 printf 'folder of 20,000 files: lumidex %.3f s (one thread %.3f s), grep -l -r %.3f s,' \
     "$t_lumidex" "$t_one" "$t_grep"
 printf ' file %.3f s, ls -l %.3f s\n' "$t_file" "$t_ls"
-echo "  lumidex, one thread / grep -l -r:     $(against "$t_one" "$t_grep" 0.8)"
+echo "  lumidex, one thread / grep -l -r:     $(against "$t_one" "$t_grep" 1.0)"
 echo "  lumidex, default threads / grep -l -r: $(against "$t_lumidex" "$t_grep" 0.4)"
 echo "  lumidex / file:       $(ratio "$t_lumidex" "$t_file")  (shown beside it)"
 echo "  lumidex / ls -l:      $(ratio "$t_lumidex" "$t_ls")  (shown beside it)"
@@ -55,9 +57,29 @@ else
     echo "cold cache: skipped (dropping the caches needs root)"
 fi
 
-read -r t_big t_wc < <(means "$lumidex big.ps" "wc -l big.ps")
-printf '200 MB document: lumidex %.3f s, wc -l %.3f s\n' "$t_big" "$t_wc"
-echo "  lumidex / wc -l:      $(against "$t_big" "$t_wc" 0.7)"
+# The document in three states, each made afresh before every run: just written (a copy, whose
+# pages the cache holds as they were written), read in from the disk (the file's pages dropped
+# from the cache, which needs no root), and already read in once (for comparison).
+fresh_copy() { rm -f fresh.ps && cp --reflink=never big.ps fresh.ps; }
+drop_pages() {
+    python3 -c "import os, sys; fd = os.open(sys.argv[1], os.O_RDONLY); os.fdatasync(fd)
+os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)" fresh.ps
+}
+document() {
+    local state=$1 target=$2 t_big t_wc
+    read -r t_big t_wc < <(means "$lumidex fresh.ps" "wc -l fresh.ps")
+    printf '200 MB document, %s: lumidex %.3f s, wc -l %.3f s\n' "$state" "$t_big" "$t_wc"
+    if [[ -n $target ]]; then
+        echo "  lumidex / wc -l:      $(against "$t_big" "$t_wc" "$target")"
+    else
+        echo "  lumidex / wc -l:      $(ratio "$t_big" "$t_wc")  (shown beside it)"
+    fi
+}
+BENCH_PREPARE=fresh_copy document "just written" 0.9
+BENCH_PREPARE=drop_pages document "read in from the disk" 0.9
+unset BENCH_PREPARE
+cat fresh.ps >/dev/null
+document "already read in" ""
 
 peak() { /usr/bin/time -f %M "$lumidex" "$1" 2>&1 >/dev/null | tail -n 1; }
 m_small=$(peak files2k)

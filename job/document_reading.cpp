@@ -107,6 +107,11 @@ void ReadWholeFile(Stream* stream, DocumentReading* reading) {
     const int16_t n = stream_read(first, 1, sizeof first, stream);
     if (n <= 0) return;
     if (reading->kind == KindUnknown) {
+        char head[64];
+        if (handle_seek(stream->handle, 0, SEEK_SET) == 0) {
+            const int32_t got = handle_read(head, 1, sizeof head, stream->handle);
+            reading->head.assign(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
         reading->countedSize = stream_length(stream);
         ReadBehindHead(stream, reading);
     } else if (reading->kind == KindPackedFont) {

@@ -4,16 +4,21 @@
 // on past a font section only when the check asks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "job/scanner.h"
 #include "lumidex/check_findings.h"
 #include "lumidex/check_scan.h"
+#include "lumidex/file_system.h"
 #include "lumidex/program.h"
+#include "lumidex/search_record.h"
 #include "memory_file_system.h"
 #include "support/captured_output.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
 
@@ -511,6 +516,97 @@ TEST(CheckRun, DosTreeOperandsAndStatus) {
     const Run bad = run({"--check", "--bogus"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.starts_with("lumidex: unknown option --bogus\nusage: lumidex --json"));
+}
+
+// The real search, with one more name that no file on disk has: it cannot be read.
+bool FindWithPhantom(const FileSystem*, const std::string& pattern, SearchRecord* record) {
+    const FileSystem& posix = SystemFileSystem();
+    const bool found = posix.find_first(&posix, pattern, record);
+    if (pattern.find("phantom") == std::string::npos) return found;
+    AddSearchMatch(record, "zz-phantom.ps");
+    SortSearchMatches(record);
+    return StartSearch(record);
+}
+
+// The summary and the exit status of every mixture of ok, warning, error, skipped and
+// unreadable files: the summary counts files, and the status is the worst of them.
+TEST(CheckRun, SummaryAndStatusOfEveryMixture) {
+    const std::string ok = header + trailer;
+    const std::string warning = header + "%%Pages: 2\n%%Page: 1 1\n" + trailer;
+    const std::string error = header + "%%DocumentNeededFonts: Lost-Font\n" + trailer;
+    const std::string font = "%!PS-AdobeFont-1.0: Own-Font 001\n";
+    const struct {
+        const char* name; // "phantom" in it adds a file that cannot be read
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* summary;
+        int status;
+    } cases[] = {
+        {"none", {}, "0 documents: 0 with errors, 0 with warnings, 0 skipped (0 findings)", 0},
+        {"ok",
+         {{"a.ps", ok}},
+         "1 document: 0 with errors, 0 with warnings, 0 skipped (0 findings)",
+         0},
+        {"warning",
+         {{"a.ps", warning}},
+         "1 document: 0 with errors, 1 with warnings, 0 skipped (1 finding)",
+         0},
+        {"error",
+         {{"a.ps", error}},
+         "1 document: 1 with errors, 0 with warnings, 0 skipped (1 finding)",
+         1},
+        {"skipped",
+         {{"a.pfa", font}, {"b.txt", "text\n"}},
+         "0 documents: 0 with errors, 0 with warnings, 2 skipped (0 findings)",
+         0},
+        {"phantom", {}, "1 document: 1 with errors, 0 with warnings, 0 skipped (1 finding)", 2},
+        {"ok-warning-skipped",
+         {{"a.ps", ok}, {"b.ps", warning}, {"c.pfa", font}},
+         "2 documents: 0 with errors, 1 with warnings, 1 skipped (1 finding)",
+         0},
+        {"error-warning",
+         {{"a.ps", error}, {"b.ps", warning}, {"c.ps", error + "%%Pag"}},
+         "3 documents: 2 with errors, 1 with warnings, 0 skipped (4 findings)",
+         1},
+        {"error-phantom",
+         {{"a.ps", error}, {"b.txt", "text\n"}},
+         "2 documents: 2 with errors, 0 with warnings, 1 skipped (2 findings)",
+         2},
+    };
+    TempFolder temp("check-mixtures");
+    FileSystem system = SystemFileSystem();
+    system.find_first = FindWithPhantom;
+    for (const auto& c : cases) {
+        const std::filesystem::path folder = temp.path / c.name;
+        std::filesystem::create_directory(folder);
+        for (const auto& [name, text] : c.files)
+            WriteWholeFile(folder / name, text);
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = {"--check", folder.string()};
+            if (json) args.insert(args.begin() + 1, "--json");
+            CapturedOutput out;
+            CapturedOutput err;
+            const int status = RunLumidex(args, system, out.File(), err.File());
+            EXPECT_EQ(status, c.status) << c.name;
+            const std::string text = out.Text();
+            const std::size_t last = text.rfind('\n', text.size() - 2);
+            const std::string summary = text.substr(last == std::string::npos ? 0 : last + 1);
+            if (!json) {
+                EXPECT_EQ(summary, std::string(c.summary) + "; device: base35\n") << c.name;
+                continue;
+            }
+            // The JSON summary holds the same counts.
+            long long n[5] = {};
+            std::sscanf(c.summary,
+                        "%lld %*s %lld with errors, %lld with warnings, %lld skipped (%lld", &n[0],
+                        &n[1], &n[2], &n[3], &n[4]);
+            EXPECT_EQ(summary, "{\"summary\":{\"documents\":" + std::to_string(n[0]) +
+                                   ",\"with_errors\":" + std::to_string(n[1]) +
+                                   ",\"with_warnings\":" + std::to_string(n[2]) + ",\"skipped\":" +
+                                   std::to_string(n[3]) + ",\"findings\":" + std::to_string(n[4]) +
+                                   ",\"device\":\"base35\"}}\n")
+                << c.name;
+        }
+    }
 }
 
 // The listing must stay as it was: without the check's setting the scan ends at the font.

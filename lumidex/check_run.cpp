@@ -88,18 +88,25 @@ bool IsFontsFolder(std::string_view name) {
            });
 }
 
-// The fonts of a folder named Fonts (in any letter case) inside the folder at prefix: the
-// layout where a document lies beside the fonts collected for it.
-void IndexFontsSubfolder(const CheckState& state, const std::string& prefix, FontIndex* index) {
-    const FileSystem& fs = *state.fs;
-    if (fs.find_folders == nullptr) return;
+// The fonts of a folder named Fonts (in any letter case) among the subfolders of the folder at
+// prefix: the layout where a document lies beside the fonts collected for it.
+void IndexFontsSubfolder(const CheckState& state, const std::string& prefix,
+                         const std::vector<std::string>& subfolders, FontIndex* index) {
+    for (const std::string& name : subfolders)
+        if (IsFontsFolder(name))
+            IndexFolderFonts(state, prefix + name + JoinSeparator(prefix, *state.fs) + "*.*",
+                             index);
+}
+
+// The names of the subfolders of the folder at prefix, in byte order.
+std::vector<std::string> SubfolderNames(const FileSystem& fs, const std::string& prefix) {
+    std::vector<std::string> names;
     SearchRecord search;
-    if (!fs.find_folders(&fs, prefix, &search)) return;
+    if (fs.find_folders == nullptr || !fs.find_folders(&fs, prefix, &search)) return names;
     SortSearchMatches(&search);
     for (bool found = StartSearch(&search); found; found = FindNext(&search))
-        if (IsFontsFolder(search.found))
-            IndexFolderFonts(state, prefix + search.found + JoinSeparator(prefix, fs) + "*.*",
-                             index);
+        names.push_back(search.found);
+    return names;
 }
 
 // The fonts a document of the innermost folder of the chain may use: the nearest folder's
@@ -128,7 +135,8 @@ int16_t KeepScanned(size_t, const std::string&, HeldScan*, int16_t, void*) {
     return 0;
 }
 
-void CheckFolder(const std::string& operand, void* context) {
+void CheckFolder(const std::string& operand, const std::vector<std::string>& subfolders,
+                 void* context) {
     auto* state = static_cast<CheckState*>(context);
     const FileSystem& fs = *state->fs;
     std::string failure;
@@ -153,7 +161,7 @@ void CheckFolder(const std::string& operand, void* context) {
             read.insert(check.path);
         IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
     }
-    IndexFontsSubfolder(*state, prefix, &own.fonts);
+    IndexFontsSubfolder(*state, prefix, subfolders, &own.fonts);
     state->chain.push_back(std::move(own));
 
     const FontIndex fonts = FontsOfChain(*state);
@@ -178,7 +186,8 @@ const FontIndex& FontsOfNamedFile(CheckState* state, const std::string& operand)
     if (known != state->namedFolders.end()) return known->second;
     FontIndex fonts;
     IndexFolderFonts(*state, search, &fonts);
-    IndexFontsSubfolder(*state, search.substr(0, search.size() - 3), &fonts);
+    const std::string prefix = search.substr(0, search.size() - 3); // less "*.*"
+    IndexFontsSubfolder(*state, prefix, SubfolderNames(*state->fs, prefix), &fonts);
     fonts.insert(state->library.begin(), state->library.end());
     return state->namedFolders.emplace(search, std::move(fonts)).first->second;
 }
@@ -198,7 +207,7 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
         state->unread = true;
         return;
     case OperandKind::Search:
-        VisitFolderTree(operand, recursive, *state->fs, CheckFolder, state);
+        VisitFolderTreeWithNames(operand, recursive, *state->fs, CheckFolder, state);
         if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
             SayNoMatch(state->err, operand, state->errTerminal);
             state->unread = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "job/font_requests.h"
 #include "job/job_errors.h"
 #include "job/reading_body.h"
 #include "job/reading_heads.h"
@@ -98,6 +99,13 @@ void ReadBehindHead(Stream* stream, DocumentReading* reading) {
     } else if (BeginsResourceFile(lines.text[0])) {
         reading->resourceFile = true;
         ReadInside(stream, 0, INT64_MAX, reading);
+    } else {
+        // A font program without its header line names itself in its clear text.
+        for (const std::string& line : lines.text)
+            if (const std::string_view name = FontNameEntry(line); !name.empty()) {
+                reading->headlessFont = std::string(name);
+                break;
+            }
     }
 }
 

@@ -104,6 +104,8 @@ struct DocumentReading {
     // Encoding, ProcSet, ...): a resource to be sent ahead of the documents, not one itself.
     std::string resourceType;
     std::string head; // the first bytes (up to 64) of a file of unknown kind: what it is instead
+    // The /FontName a file of unknown kind gives near its head: a font without its header line.
+    std::string headlessFont;
     // The document's last line is a structuring comment ("%%" ...) with no line end, other than
     // %%EOF: the file was cut inside it.
     bool cutComment = false;

@@ -265,6 +265,7 @@ bool IsExitServer(FileKind kind) {
 
 void NoteProvidedFonts(const DocumentReading& reading, FileCheck* check) {
     if (!reading.fontName.empty()) Provide(check, reading.fontName);
+    if (!reading.headlessFont.empty()) Provide(check, reading.headlessFont);
     if (IsExitServer(reading.documentKind) || reading.resourceFile || !reading.resourceType.empty())
         for (const std::string& font : reading.suppliedFonts.names)
             Provide(check, font);
@@ -308,6 +309,7 @@ std::string SkipReason(const DocumentReading& reading, FileKind kind) {
         return "font file";
     }
     if (kind == KindQuery) return "query";
+    if (kind == KindUnknown && !reading.headlessFont.empty()) return "font file";
     if (kind == KindUnknown) return reading.length == 0 ? "empty file" : UnknownReason(reading);
     return {};
 }

@@ -27,6 +27,7 @@ bool MayProvideFonts(const std::string& path) {
              first.substr(0, first.find('\n')).find(" Resource-Font") != std::string_view::npos);
     }
     stream_close(stream);
-    return asciiFont || kind == KindPackedFont || kind == KindExitServer ||
+    // A file of unknown kind may be a font without its header line: its reading tells.
+    return asciiFont || kind == KindUnknown || kind == KindPackedFont || kind == KindExitServer ||
            kind == KindExitServerFont || kind == KindExitServerProcSet;
 }

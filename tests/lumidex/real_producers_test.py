@@ -9,7 +9,8 @@ that is missing. For every file, the fonts Ghostscript substitutes (run without 
 the pages it prints are `pages`, and the box its bbox device measures lies inside `bounding_box`;
 the check, with Ghostscript's own fonts as the device, raises no error Ghostscript contradicts.
 Job folders built from dvips and extractres output (one missing its fonts beside one that holds
-them, a Fonts folder, a resource font file, a printer description as the device) are checked
+them, a Fonts folder, a resource font file, a font without its header line, a printer
+description as the device) are checked
 whole: the fonts the check finds missing are, job by job, those Ghostscript substitutes.
 
 usage: real_producers_test.py LUMIDEX
@@ -304,6 +305,9 @@ class JobFolders(unittest.TestCase):
         body = [n for n in lines if not n.startswith(("%%BeginFont", "%%EndFont", "%!"))]
         with open(os.path.join(resource, "CMR10.res"), "w") as f:
             f.write("%!PS-Adobe-3.0 Resource-Font\n" + "".join(body))
+        headless = job("headless", ["CMBX10.pfa"])  # a font without its header line
+        with open(os.path.join(headless, "CMR10.font"), "w") as f:
+            f.write("".join(body))
         shutil.rmtree(source)
 
         def witness(folder):
@@ -328,7 +332,8 @@ class JobFolders(unittest.TestCase):
                     found[os.path.basename(os.path.dirname(rec["path"]))] = {
                         f["detail"]["font"] for f in rec["findings"]
                         if f["check"] == "font-missing"}
-            self.assertEqual(sorted(found), ["collected", "held", "missing", "resource"])
+            self.assertEqual(sorted(found),
+                             ["collected", "headless", "held", "missing", "resource"])
             for name, missing_fonts in found.items():
                 self.assertEqual(missing_fonts, witness(os.path.join(root, name)), name)
             self.assertEqual(found["missing"], {"CMR10", "CMBX10"})

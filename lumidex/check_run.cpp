@@ -295,8 +295,13 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     state.json = options.json;
     state.terminal = terminal;
     state.errTerminal = errTerminal;
-    for (const std::string& folder : options.fontFolders)
+    for (const std::string& folder : options.fontFolders) {
+        if (!NamesExistingFolder(folder, fs)) {
+            SayNoMatch(err, folder, errTerminal);
+            return 2;
+        }
         IndexFontLibrary(folder, &state);
+    }
     ScanCrew crew(fs.scan_workers);
     state.crew = &crew;
     for (const std::string& operand : operands)

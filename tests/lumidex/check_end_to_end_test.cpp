@@ -152,6 +152,13 @@ TEST(CheckEndToEnd, ExitStatus) {
         {{"--check", "--resident"}, 2, "lumidex: --resident needs a font list"},
         {{"--check", "--csv", "."}, 2, "lumidex: --check writes text or --json, not --csv\nusage:"},
         {{"--check", "query.ps"}, 0, ""},
+        {{"--check", "--resident", "none", "clean.ps"}, 1, ""},
+        {{"--check", "--resident=base35", "clean.ps"}, 0, ""},
+        {{"--check", "--fonts", ".", "lost.ps"}, 1, ""},
+        {{"--check", "--fonts", "nowhere", "clean.ps"},
+         2,
+         "lumidex: nowhere: no such file or folder\n"},
+        {{"--check", "--fonts"}, 2, "lumidex: --fonts needs a folder"},
     };
     for (const auto& c : cases) {
         RunResult run = RunBuiltLumidex(c.args, folder.path);

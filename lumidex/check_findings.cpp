@@ -39,10 +39,11 @@ void CheckTrailer(const DocumentReading& reading, FileKind kind, FileCheck* chec
 
 // A value left to the trailer by "(atend)" when the file has no trailer: it was cut before it.
 bool CheckAtend(const DocumentReading& reading, FileCheck* check) {
-    if (reading.trailer) return false;
+    if (Promised(reading)) return false; // ended as it should: a value missing is the maker's
+
     for (std::size_t i = 0; i < readValueCodes.size(); ++i) {
         if (reading.values[i].position >= 0 || reading.ownLines[readValueCodes[i]] == 0) continue;
-        AddTruncated(check, "a comment says (atend), but the file ends before its %%Trailer",
+        AddTruncated(check, "a comment says (atend), but the file ends before its trailer",
                      "atend");
         return true;
     }
@@ -133,7 +134,7 @@ void CheckBoundingBox(const DocumentReading& reading, FileCheck* check) {
     const ReadComment* box = ReadValueOf(reading, KeywordBoundingBox);
     if (box == nullptr) {
         const bool atend = reading.ownLines[KeywordBoundingBox] > 0;
-        if (atend && !reading.trailer) return; // the file was cut: truncated says so
+        if (atend && !Promised(reading)) return; // the file was cut: truncated says so
         AddBoxFinding(check, Severity::Error,
                       atend ? "%%BoundingBox: (atend), but no bounding box follows in the trailer"
                             : "no %%BoundingBox: comment",
@@ -166,7 +167,7 @@ void CheckPageCount(const DocumentReading& reading, FileKind kind, FileCheck* ch
     Finding finding = MakeFinding(Severity::Warning, "page-count", "");
     const ReadComment* pages = ReadValueOf(reading, KeywordPages);
     if (pages == nullptr) {
-        if (reading.ownLines[KeywordPages] == 0 || !reading.trailer) return; // none, or cut
+        if (reading.ownLines[KeywordPages] == 0 || !Promised(reading)) return; // none, or cut
         finding.message = "%%Pages: (atend), but no page count follows in the trailer";
         AddDetail(finding, "found", reading.pageComments);
         check->findings.push_back(std::move(finding));

@@ -138,9 +138,11 @@ TEST(CheckFindings, EachCheckOnItsFixture) {
         {"atend-no-trailer.eps",
          epsHeader + "%%BoundingBox: (atend)\nshowpage\n",
          {"truncated/error"}},
-        {"atend-pages-cut.ps",
+        {"atend-pages-cut.ps", header + "%%Pages: (atend)\n%%Page: 1 1\n", {"truncated/error"}},
+        // Ended by %%EOF, the file is whole: the count it left out is the maker's fault.
+        {"atend-pages-eof.ps",
          header + "%%Pages: (atend)\n%%Page: 1 1\n%%EOF\n",
-         {"truncated/error"}},
+         {"page-count/warning"}},
         {"open-font.eps",
          epsHeader + "%%BoundingBox: 0 0 1 1\n%%BeginFont: Inner\n/Inner 1 dict def\n",
          {"truncated/error"}},

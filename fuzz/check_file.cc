@@ -2,7 +2,7 @@
 // a binary EPS file's sections, a font's name), its fonts resolved against a resident list made
 // of the input's own bytes, and its report written as text and as JSON. The JSON must parse with
 // the strict reader, with one finding read back for each finding made; the text must hold one
-// line per error and warning, or one "ok" line.
+// line per error and warning (or one "ok" line) and one per note, or one "skipped" line.
 #include <string>
 
 #include "fuzz_input.h"
@@ -26,17 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!json.empty() && json.back() == '\n' && json.find('\n') == json.size() - 1);
     JsonValue object;
     FUZZ_CHECK(parse_json(json, &object));
-    FUZZ_CHECK(object.type == JsonValue::Object && object.keys.size() == 5);
-    const JsonValue& findings = object.items[4];
+    const bool skipped = check.role != CheckRole::Document;
+    FUZZ_CHECK(object.type == JsonValue::Object && object.keys.size() == (skipped ? 6u : 5u));
+    const JsonValue& findings = object.items[skipped ? 5 : 4];
     FUZZ_CHECK(findings.type == JsonValue::Array && findings.items.size() == check.findings.size());
 
     std::size_t shown = 0;
+    std::size_t notes = 0;
     for (const Finding& finding : check.findings)
-        shown += finding.severity != Severity::Note ? 1 : 0;
+        (finding.severity != Severity::Note ? shown : notes) += 1;
     const std::string text = CheckText(check, true);
     std::size_t lines = 0;
     for (char c : text)
         lines += c == '\n' ? 1 : 0;
-    FUZZ_CHECK(lines == (shown == 0 ? 1 : shown));
+    FUZZ_CHECK(lines == (skipped ? 1 : (shown == 0 ? 1 : shown) + notes));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "job/font_requests.h"
 #include "job/job_errors.h"
 #include "job/reading_body.h"
 #include "job/reading_heads.h"
@@ -98,6 +99,13 @@ void ReadBehindHead(Stream* stream, DocumentReading* reading) {
     } else if (BeginsResourceFile(lines.text[0])) {
         reading->resourceFile = true;
         ReadInside(stream, 0, INT64_MAX, reading);
+    } else {
+        // A font program without its header line names itself in its clear text.
+        for (const std::string& line : lines.text)
+            if (const std::string_view name = FontNameEntry(line); !name.empty()) {
+                reading->headlessFont = std::string(name);
+                break;
+            }
     }
 }
 
@@ -107,6 +115,11 @@ void ReadWholeFile(Stream* stream, DocumentReading* reading) {
     const int16_t n = stream_read(first, 1, sizeof first, stream);
     if (n <= 0) return;
     if (reading->kind == KindUnknown) {
+        char head[64];
+        if (handle_seek(stream->handle, 0, SEEK_SET) == 0) {
+            const int32_t got = handle_read(head, 1, sizeof head, stream->handle);
+            reading->head.assign(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
         reading->countedSize = stream_length(stream);
         ReadBehindHead(stream, reading);
     } else if (reading->kind == KindPackedFont) {

@@ -100,6 +100,15 @@ struct DocumentReading {
     // The file is a bare resource section (a font or procedure set cut out of a document, as
     // resource extractors write them): read as a document all the same, for what it supplies.
     bool resourceFile = false;
+    // The resource type of a file whose header says "%!PS-Adobe-N.N Resource-TYPE" (Font,
+    // Encoding, ProcSet, ...): a resource to be sent ahead of the documents, not one itself.
+    std::string resourceType;
+    std::string head; // the first bytes (up to 64) of a file of unknown kind: what it is instead
+    // The /FontName a file of unknown kind gives near its head: a font without its header line.
+    std::string headlessFont;
+    // The document's last line is a structuring comment ("%%" ...) with no line end, other than
+    // %%EOF: the file was cut inside it.
+    bool cutComment = false;
 
     std::array<ReadComment, readValueCodes.size()> values;
     // Per code: lines seen anywhere ("(atend)" ones and continuations included, as the scanner

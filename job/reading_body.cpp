@@ -370,8 +370,23 @@ void ReadCode(Body& body, int16_t n) {
         AddName(body.requested, name);
 }
 
+// "%!PS-Adobe-3.0 Resource-Font": the type after "Resource-", up to the line's end or a blank.
+std::string_view ResourceHeaderType(std::string_view line) {
+    if (!line.starts_with("%!PS-Adobe-")) return {};
+    const std::size_t at = line.find(" Resource-");
+    if (at == std::string_view::npos) return {};
+    std::string_view type = line.substr(at + 10);
+    return type.substr(0, type.find_first_of(" \t\r\n"));
+}
+
 void ReadFirstLine(Body& body, int16_t n) {
     const std::string_view line(body.line, static_cast<std::size_t>(n));
+    body.reading->resourceType = std::string(ResourceHeaderType(line));
+    if (body.reading->resourceType == "Font") { // a font program under a resource header
+        body.fontFile = true;
+        body.wantsFontName = true;
+        return;
+    }
     if (!IsFontHeader(line) || body.reading->documentKind != KindNonConformingPostScript) return;
     body.fontFile = true;
     const std::string_view name = FontHeaderName(line);
@@ -394,10 +409,17 @@ ReadNames NamesOf(const ResourceNameList& list) {
 void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentReading* reading,
                       BodyCount* count) {
     Body body{stream, base, reading, count, {}, {}, {}, false, {}};
+    bool lineEnded = true;      // the last piece read ended its line
+    bool lineIsComment = false; // the line it belongs to begins with "%%", and is not %%EOF
     for (bool first = true;; first = false) {
         const int64_t position = Here(body);
         const int16_t n = ReadLine(body);
         if (n <= 0) break;
+        if (lineEnded) {
+            const std::string_view start(body.line, static_cast<std::size_t>(n));
+            lineIsComment = start.starts_with("%%") && !start.starts_with("%%EOF");
+        }
+        lineEnded = body.line[n - 1] == '\n' || body.line[n - 1] == '\r';
         if (first && classifies)
             reading->documentKind =
                 ps_classify_line(body.line, n, &reading->documentMajor, &reading->documentMinor);
@@ -412,6 +434,7 @@ void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentRea
         if (const char* keyword = TokenizeComment(&body.tokens, body.line, n))
             ReadCommentLine(body, keyword, n, position);
     }
+    reading->cutComment = !lineEnded && lineIsComment;
     // What is still open when the document ends was never closed.
     for (const OpenSection& section : body.open)
         if (section.index != noSection) reading->sections[section.index].end = Here(body);

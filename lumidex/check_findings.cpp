@@ -4,7 +4,9 @@
 #include "lumidex/check_findings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "lumidex/text_value.h"
 
@@ -14,21 +16,55 @@ bool IsEps(FileKind kind) {
     return kind == KindAsciiEps || kind == KindBinaryEps;
 }
 
-// A document whose header promises the conventions: its trailer must be there.
+// A DSC document of pages (not an EPS file, not a resource) closes with its trailer or %%EOF:
+// one that has neither was cut. An EPS file need not end with either.
 bool PromisesTrailer(FileKind kind) {
-    return kind == KindConformingPostScript || IsEps(kind);
+    return kind == KindConformingPostScript;
 }
 
 bool Promised(const DocumentReading& reading) {
     return reading.trailer || reading.eof;
 }
 
+void AddTruncated(FileCheck* check, std::string message, const char* reason) {
+    Finding finding = MakeFinding(Severity::Error, "truncated", std::move(message));
+    AddDetail(finding, "reason", reason);
+    check->findings.push_back(std::move(finding));
+}
+
 void CheckTrailer(const DocumentReading& reading, FileKind kind, FileCheck* check) {
     if (!PromisesTrailer(kind) || Promised(reading)) return;
-    Finding finding = MakeFinding(Severity::Error, "truncated",
-                                  "no %%Trailer or %%EOF: the file looks cut short");
-    AddDetail(finding, "reason", "no-trailer");
-    check->findings.push_back(std::move(finding));
+    AddTruncated(check, "no %%Trailer or %%EOF: the file looks cut short", "no-trailer");
+}
+
+// A value left to the trailer by "(atend)" when the file has no trailer: it was cut before it.
+bool CheckAtend(const DocumentReading& reading, FileCheck* check) {
+    if (Promised(reading)) return false; // ended as it should: a value missing is the maker's
+
+    for (std::size_t i = 0; i < readValueCodes.size(); ++i) {
+        if (reading.values[i].position >= 0 || reading.ownLines[readValueCodes[i]] == 0) continue;
+        AddTruncated(check, "a comment says (atend), but the file ends before its trailer",
+                     "atend");
+        return true;
+    }
+    return false;
+}
+
+// A section other than a counted one that the file ends inside.
+bool CheckOpenSections(const DocumentReading& reading, FileCheck* check) {
+    for (const ReadSection& section : reading.sections) {
+        if (section.closed || section.declared >= 0) continue;
+        Finding finding =
+            MakeFinding(Severity::Error, "truncated",
+                        "the section begun at byte " + std::to_string(section.begin) +
+                            (section.name.empty() ? std::string() : " (" + section.name + ")") +
+                            " is still open at the end of the file");
+        AddDetail(finding, "reason", "open-section");
+        AddDetail(finding, "offset", section.begin);
+        check->findings.push_back(std::move(finding));
+        return true;
+    }
+    return false;
 }
 
 // The first binary section or preview that the file ends inside; whether there was one.
@@ -98,6 +134,7 @@ void CheckBoundingBox(const DocumentReading& reading, FileCheck* check) {
     const ReadComment* box = ReadValueOf(reading, KeywordBoundingBox);
     if (box == nullptr) {
         const bool atend = reading.ownLines[KeywordBoundingBox] > 0;
+        if (atend && !Promised(reading)) return; // the file was cut: truncated says so
         AddBoxFinding(check, Severity::Error,
                       atend ? "%%BoundingBox: (atend), but no bounding box follows in the trailer"
                             : "no %%BoundingBox: comment",
@@ -130,7 +167,7 @@ void CheckPageCount(const DocumentReading& reading, FileKind kind, FileCheck* ch
     Finding finding = MakeFinding(Severity::Warning, "page-count", "");
     const ReadComment* pages = ReadValueOf(reading, KeywordPages);
     if (pages == nullptr) {
-        if (reading.ownLines[KeywordPages] == 0) return; // nothing declared
+        if (reading.ownLines[KeywordPages] == 0 || !Promised(reading)) return; // none, or cut
         finding.message = "%%Pages: (atend), but no page count follows in the trailer";
         AddDetail(finding, "found", reading.pageComments);
         check->findings.push_back(std::move(finding));
@@ -210,17 +247,12 @@ void NoteFonts(const DocumentReading& reading, FileCheck* check) {
         if (!Holds(reading.suppliedFonts, font)) check->fontsNeeded.push_back(font);
 }
 
-// A font the body asks for by name that no comment declares: the device may not have it, and
-// nothing in the file says so.
-void CheckRequestedFonts(const DocumentReading& reading, FileCheck* check) {
-    for (const std::string& font : reading.requestedFonts.names) {
-        if (Holds(reading.neededFonts, font) || Holds(reading.suppliedFonts, font)) continue;
-        Finding finding =
-            MakeFinding(Severity::Warning, "font-undeclared",
-                        "font " + font + " is asked for in the body but declared by no comment");
-        AddDetail(finding, "font", font);
-        check->findings.push_back(std::move(finding));
-    }
+// The fonts the body asks for by name that no comment declares and the file does not define:
+// resolved with the job's folders and the device, a warning where neither has them.
+void NoteRequestedFonts(const DocumentReading& reading, FileCheck* check) {
+    for (const std::string& font : reading.requestedFonts.names)
+        if (!Holds(reading.neededFonts, font) && !Holds(reading.suppliedFonts, font))
+            check->fontsRequested.push_back(font);
 }
 
 void Provide(FileCheck* check, const std::string& font) {
@@ -234,7 +266,8 @@ bool IsExitServer(FileKind kind) {
 
 void NoteProvidedFonts(const DocumentReading& reading, FileCheck* check) {
     if (!reading.fontName.empty()) Provide(check, reading.fontName);
-    if (IsExitServer(reading.documentKind) || reading.resourceFile)
+    if (!reading.headlessFont.empty()) Provide(check, reading.headlessFont);
+    if (IsExitServer(reading.documentKind) || reading.resourceFile || !reading.resourceType.empty())
         for (const std::string& font : reading.suppliedFonts.names)
             Provide(check, font);
 }
@@ -248,13 +281,65 @@ bool Wrapped(const DocumentReading& reading) {
     return reading.rewrite.found || reading.wrapper != ReadWrapper::None;
 }
 
-CheckRole RoleOf(const DocumentReading& reading, FileKind kind) {
-    if (reading.rewrite.found) return CheckRole::Document;
-    if (kind == KindPackedFont || kind == KindExitServerFont || IsAsciiFont(reading) ||
-        reading.resourceFile)
-        return CheckRole::Font;
-    if (kind == KindUnknown || kind == KindQuery) return CheckRole::Skipped;
-    return CheckRole::Document;
+bool IsResource(const DocumentReading& reading) {
+    return reading.resourceFile || !reading.resourceType.empty();
+}
+
+// Why a file of unknown kind is no document, from its first bytes.
+std::string UnknownReason(const DocumentReading& reading) {
+    const std::string_view head = reading.head;
+    if (head.starts_with("%PDF-")) return "not PostScript (PDF)";
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1b)
+            return "not PostScript (binary)";
+    }
+    return "text";
+}
+
+// What a file that is no document is instead; empty for a document.
+std::string SkipReason(const DocumentReading& reading, FileKind kind) {
+    if (reading.rewrite.found || reading.wrapper != ReadWrapper::None) return {};
+    if (kind == KindPackedFont || kind == KindExitServerFont || IsAsciiFont(reading))
+        return "font file";
+    if (IsResource(reading)) {
+        if (reading.fontName.empty() && reading.suppliedFonts.names.empty())
+            return "resource file" + (reading.resourceType.empty()
+                                          ? std::string()
+                                          : " (" + reading.resourceType + ")");
+        return "font file";
+    }
+    if (kind == KindQuery) return "query";
+    if (kind == KindUnknown && !reading.headlessFont.empty()) return "font file";
+    if (kind == KindUnknown) return reading.length == 0 ? "empty file" : UnknownReason(reading);
+    return {};
+}
+
+std::string_view BaseName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A print file by its name: one that holds nothing prints nothing.
+bool NamedAsPrintFile(std::string_view path) {
+    const std::string_view name = BaseName(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view extension = name.substr(dot);
+    return EqualsIgnoringCase(extension, ".ps") || EqualsIgnoringCase(extension, ".eps") ||
+           EqualsIgnoringCase(extension, ".prn");
+}
+
+void AddOnly(FileCheck* check, const char* name, std::string message) {
+    check->role = CheckRole::Document;
+    check->findings.push_back(MakeFinding(Severity::Error, name, std::move(message)));
 }
 
 } // namespace
@@ -278,20 +363,49 @@ FileCheck CheckOfScan(const std::string& path, const CheckScan& scan) {
     }
     // A binary EPS file is reported as one; a rewritten or wrapped file as the document inside.
     check.kind = Wrapped(reading) ? reading.documentKind : reading.kind;
-    check.role = RoleOf(reading, check.kind);
+    if (EqualsIgnoringCase(BaseName(path), "$DOTWELL.$$$")) {
+        AddOnly(&check, "interrupted-rewrite",
+                "a dotwell rewrite did not finish: this file holds the original of the file it "
+                "was rewriting; if that file is incomplete, rename this one back to its name");
+        return check;
+    }
+    if (reading.length == 0 && NamedAsPrintFile(path)) {
+        AddOnly(&check, "empty", "the file is empty: nothing would print");
+        return check;
+    }
+    check.skipped = SkipReason(reading, check.kind);
+    check.role = check.skipped.empty()          ? CheckRole::Document
+                 : check.skipped == "font file" ? CheckRole::Font
+                                                : CheckRole::Skipped;
     NoteProvidedFonts(reading, &check);
     if (check.role != CheckRole::Document) return check;
 
     // A section that runs past the end explains a missing trailer: it alone is said.
-    const bool cut = CheckBinaryEpsTable(reading, &check);
-    if (!CheckSections(reading, &check) && !cut) CheckTrailer(reading, check.kind, &check);
+    bool cut = CheckBinaryEpsTable(reading, &check);
+    cut = CheckSections(reading, &check) || cut;
+    cut = cut || CheckOpenSections(reading, &check);
+    if (!cut && reading.cutComment) {
+        AddTruncated(&check, "the last line is a structuring comment cut off before its end",
+                     "cut-comment");
+        cut = true;
+    }
+    cut = cut || CheckAtend(reading, &check);
+    if (!cut) CheckTrailer(reading, check.kind, &check);
     if (IsEps(check.kind)) CheckBoundingBox(reading, &check);
     CheckPageCount(reading, check.kind, &check);
     CheckRewrites(reading.rewrite, &check);
     if (IsEps(check.kind)) CheckExitServer(reading, &check);
     CheckWhole(reading, &check);
-    // A document without the conventions declares nothing: only one with them is held to it.
-    if (PromisesTrailer(check.kind)) CheckRequestedFonts(reading, &check);
     NoteFonts(reading, &check);
+    NoteRequestedFonts(reading, &check);
+    // Without the conventions nothing is declared: what the body asks for is what it needs.
+    if (check.kind == KindNonConformingPostScript) {
+        check.findings.push_back(
+            MakeFinding(Severity::Warning, "unstructured",
+                        "no structuring comments: only the fonts the body asks for were checked"));
+        check.fontsNeeded.insert(check.fontsNeeded.end(), check.fontsRequested.begin(),
+                                 check.fontsRequested.end());
+        check.fontsRequested.clear();
+    }
     return check;
 }

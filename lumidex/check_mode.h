@@ -1,6 +1,8 @@
-// The preflight check, lumidex --check: will each job of a folder print as sent? Every document
-// is read to its end, checked from its structuring comments against the fonts that it, the other
-// files of the run and the device provide, and reported as ok or with its findings.
+// The preflight check, lumidex --check: will each job print as sent? A job is a folder. Every
+// document is read to its end, checked from its structuring comments against the fonts that it,
+// the font files of its folder and the folders above it, the shared font libraries and the
+// device provide, and reported as ok or with its findings; every other file says why it was
+// skipped.
 #pragma once
 
 #include <cstdio>
@@ -13,15 +15,16 @@ struct CheckOptions {
     bool json = false;
     bool recursive = false;
     bool help = false;
-    std::string resident; // the font list's path; empty when none was named
+    std::string resident = "base35";      // base35, none, or a font list's or a PPD's path
+    std::vector<std::string> fontFolders; // --fonts: shared font libraries, for every job
     std::vector<std::string> operands;
     std::string error; // a usage error; empty when the command line is good
 };
 
 // Whether the leading options (up to the first operand or "--") hold --check.
 bool AsksForCheck(const std::vector<std::string>& args);
-// --check, --resident FONTLIST (or --resident=FONTLIST), --recursive, --json, --help, in any
-// order before the operands; "--" ends them.
+// --check, --resident DEVICE (or --resident=DEVICE), --fonts DIR (repeatable), --recursive,
+// --json, --help, in any order before the operands; "--" ends them.
 CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 
 // The check on the arguments after the program's name. Returns the exit status: 0 when no error

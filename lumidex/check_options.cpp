@@ -1,10 +1,23 @@
 // The check's command line.
 #include "lumidex/check_mode.h"
 
+#include <cstring>
+
 namespace {
 
 bool IsOption(const std::string& arg) {
     return arg.size() > 1 && arg[0] == '-';
+}
+
+// "--resident" or "--fonts", given alone or as "--NAME=VALUE"; null for another argument.
+const char* ValuedOption(const std::string& arg) {
+    for (const char* name : {"--resident", "--fonts"}) {
+        const std::size_t length = std::strlen(name);
+        if (arg.compare(0, std::string::npos, name) == 0 ||
+            (arg.size() > length && arg.compare(0, length, name) == 0 && arg[length] == '='))
+            return name;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -36,17 +49,22 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
         } else if (arg == "--csv" || arg.starts_with("--csv=")) {
             options.error = "--check writes text or --json, not " + arg;
             return options;
-        } else if (arg == "--resident" || arg.starts_with("--resident=")) {
-            const bool joined = arg.size() > 10;
+        } else if (const char* name = ValuedOption(arg); name != nullptr) {
+            const bool joined = arg.size() > std::strlen(name);
+            const std::string what = std::string(name) == "--fonts" ? "a folder" : "a font list";
             if (!joined && i + 1 >= args.size()) {
-                options.error = "--resident needs a font list";
+                options.error = std::string(name) + " needs " + what;
                 return options;
             }
-            options.resident = joined ? arg.substr(11) : args[++i];
-            if (options.resident.empty()) {
-                options.error = "--resident needs a font list";
+            std::string value = joined ? arg.substr(std::strlen(name) + 1) : args[++i];
+            if (value.empty()) {
+                options.error = std::string(name) + " needs " + what;
                 return options;
             }
+            if (std::string(name) == "--fonts")
+                options.fontFolders.push_back(std::move(value));
+            else
+                options.resident = std::move(value);
         } else {
             options.error = "unknown option " + arg;
             return options;

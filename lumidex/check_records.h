@@ -27,7 +27,7 @@ struct Finding {
 };
 
 // What a file is to the check: a document is checked and reported; a font file only provides
-// fonts to the others; a query or an unknown file is passed over.
+// fonts to the documents of its job; anything else is passed over, saying why.
 enum class CheckRole : uint8_t { Document, Font, Skipped };
 
 struct FileCheck {
@@ -36,8 +36,10 @@ struct FileCheck {
     CheckRole role = CheckRole::Skipped;
     bool unreadable = false; // the file could not be read: its one finding says why
     std::vector<Finding> findings;
-    std::vector<std::string> fontsNeeded;   // needed and not supplied by the job itself
-    std::vector<std::string> fontsProvided; // to the run: by a font file or an exit-server job
+    std::string skipped; // why a font file or another file is no document: "font file", ...
+    std::vector<std::string> fontsNeeded;    // needed and not supplied by the job itself
+    std::vector<std::string> fontsRequested; // asked for by name, declared by no comment
+    std::vector<std::string> fontsProvided;  // to the run: by a font file or an exit-server job
 };
 
 Finding MakeFinding(Severity severity, const char* check, std::string message);

@@ -1,6 +1,8 @@
 // Writing the check's report as text lines or JSON Lines.
 #include "lumidex/check_report.h"
 
+#include <string_view>
+
 #include "lumidex/fact_writers.h"
 #include "lumidex/kind_display.h"
 #include "lumidex/terminal_text.h"
@@ -52,38 +54,46 @@ void AppendFinding(std::string& out, const Finding& finding) {
 
 } // namespace
 
-CheckTotals TotalsOf(const std::vector<FileCheck>& checks) {
-    CheckTotals totals;
-    for (const FileCheck& check : checks) {
-        if (check.role != CheckRole::Document) continue;
-        totals.files += 1;
-        for (const Finding& finding : check.findings) {
-            totals.errors += finding.severity == Severity::Error ? 1 : 0;
-            totals.warnings += finding.severity == Severity::Warning ? 1 : 0;
-        }
+void AddToTotals(const FileCheck& check, CheckTotals* totals) {
+    if (check.role != CheckRole::Document) {
+        totals->skipped += 1;
+        return;
     }
-    return totals;
+    totals->documents += 1;
+    const std::string_view status = StatusOf(check);
+    totals->withErrors += status == "error" ? 1 : 0;
+    totals->withWarnings += status == "warning" ? 1 : 0;
+    for (const Finding& finding : check.findings)
+        totals->findings += Shown(finding) ? 1 : 0;
 }
 
 std::string CheckText(const FileCheck& check, bool mask) {
     std::string storage;
     const std::string path = Displayed(check.path.c_str(), mask, storage);
+    if (check.role != CheckRole::Document) return path + ": skipped: " + check.skipped + "\n";
     std::string text;
     for (const Finding& finding : check.findings)
         if (Shown(finding))
             text += path + ": " + SeverityName(finding.severity) + ": " +
                     (mask ? MaskedText(finding.message) : finding.message) + "\n"; // font names
-    return text.empty() ? path + ": ok\n" : text;
+    if (text.empty()) text = path + ": ok\n";
+    for (const Finding& finding : check.findings)
+        if (!Shown(finding))
+            text +=
+                path + ": note: " + (mask ? MaskedText(finding.message) : finding.message) + "\n";
+    return text;
 }
 
-// "1 file", "2 files".
+// "1 document", "2 documents".
 std::string Counted(int64_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string SummaryText(const CheckTotals& totals) {
-    return Counted(totals.files, "file") + ": " + Counted(totals.errors, "error") + ", " +
-           Counted(totals.warnings, "warning") + "\n";
+std::string SummaryText(const CheckTotals& totals, const std::string& device) {
+    return Counted(totals.documents, "document") + ": " + std::to_string(totals.withErrors) +
+           " with errors, " + std::to_string(totals.withWarnings) + " with warnings, " +
+           std::to_string(totals.skipped) + " skipped (" + Counted(totals.findings, "finding") +
+           "); device: " + device + "\n";
 }
 
 std::string CheckJson(const FileCheck& check) {
@@ -98,8 +108,13 @@ std::string CheckJson(const FileCheck& check) {
     AppendJsonString(out, DisplayOfKind(check.kind).name);
     out += ",";
     AppendKey(out, "status");
-    AppendJsonString(out, StatusOf(check));
+    AppendJsonString(out, check.role == CheckRole::Document ? StatusOf(check) : "skipped");
     out += ",";
+    if (check.role != CheckRole::Document) {
+        AppendKey(out, "skipped");
+        AppendJsonString(out, check.skipped);
+        out += ",";
+    }
     AppendKey(out, "findings");
     out += "[";
     for (std::size_t i = 0; i < check.findings.size(); ++i) {
@@ -110,8 +125,13 @@ std::string CheckJson(const FileCheck& check) {
     return out;
 }
 
-std::string SummaryJson(const CheckTotals& totals) {
-    return "{\"summary\":{\"files\":" + std::to_string(totals.files) +
-           ",\"errors\":" + std::to_string(totals.errors) +
-           ",\"warnings\":" + std::to_string(totals.warnings) + "}}\n";
+std::string SummaryJson(const CheckTotals& totals, const std::string& device) {
+    std::string out = "{\"summary\":{\"documents\":" + std::to_string(totals.documents) +
+                      ",\"with_errors\":" + std::to_string(totals.withErrors) +
+                      ",\"with_warnings\":" + std::to_string(totals.withWarnings) +
+                      ",\"skipped\":" + std::to_string(totals.skipped) +
+                      ",\"findings\":" + std::to_string(totals.findings) + ",";
+    AppendKey(out, "device");
+    AppendJsonString(out, device);
+    return out + "}}\n";
 }

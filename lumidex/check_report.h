@@ -9,20 +9,26 @@
 #include "lumidex/check_records.h"
 
 struct CheckTotals {
-    int64_t files = 0;
-    int64_t errors = 0;
-    int64_t warnings = 0;
+    int64_t documents = 0;
+    int64_t withErrors = 0;
+    int64_t withWarnings = 0; // and no error
+    int64_t skipped = 0;      // files that are no documents: fonts, resources, PDF, text ...
+    int64_t findings = 0;     // errors and warnings
 };
 
-CheckTotals TotalsOf(const std::vector<FileCheck>& checks);
+void AddToTotals(const FileCheck& check, CheckTotals* totals);
 
-// "PATH: ok", or "PATH: SEVERITY: MESSAGE" for each error and warning (notes are JSON's only).
-// mask: control bytes of the path and the messages (the font names) show as "?" (for a terminal).
+// "PATH: ok" or "PATH: SEVERITY: MESSAGE" for each error and warning, then "PATH: note: ..."
+// for each note; "PATH: skipped: REASON" for a file that is no document. mask: control bytes
+// of the path and the messages (the font names) show as "?" (for a terminal).
 std::string CheckText(const FileCheck& check, bool mask);
-std::string SummaryText(const CheckTotals& totals);
+// "N documents: E with errors, W with warnings, S skipped (F findings); device: DEVICE".
+std::string SummaryText(const CheckTotals& totals, const std::string& device);
 
-// {"path":..,"kind":..,"type":..,"status":"ok"|"warning"|"error","findings":[{"severity":..,
-// "check":..,"message":..,"detail":{..}}]}, on one line.
+// {"path":..,"kind":..,"type":..,"status":"ok"|"warning"|"error"|"skipped","findings":[{
+// "severity":..,"check":..,"message":..,"detail":{..}}]}, on one line; a skipped file has
+// "skipped":REASON after its status.
 std::string CheckJson(const FileCheck& check);
-// {"summary":{"files":N,"errors":E,"warnings":W}}
-std::string SummaryJson(const CheckTotals& totals);
+// {"summary":{"documents":N,"with_errors":E,"with_warnings":W,"skipped":S,"findings":F,
+// "device":DEVICE}}
+std::string SummaryJson(const CheckTotals& totals, const std::string& device);

@@ -1,8 +1,12 @@
-// The check's run: every operand's files read in turn, each reduced at once to what the check
-// keeps of it; then the font files of the folders of the files and patterns named; then the
-// fonts resolved across the run and the documents reported in order.
+// The check's run: a job is a folder. Each folder's files are read in turn, each reduced at once
+// to what the check keeps of it; its documents are then resolved against the fonts of that
+// folder (and of its Fonts folder), of the folders above it in the walk, of the shared font
+// libraries and of the device, and reported before the walk goes on, so no more than a folder's
+// checks are held at a time.
 #include <algorithm>
+#include <cctype>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "lumidex/check_findings.h"
@@ -13,39 +17,110 @@
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_options.h"
 #include "lumidex/script_runs.h"
+#include "lumidex/search_record.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 #include "stream/handle.h"
 
 namespace {
 
+// A folder of the walk above the one being checked, with the fonts its files provide.
+struct FolderFonts {
+    std::string prefix; // what the folder's names are appended to
+    FontIndex fonts;
+};
+
 struct CheckState {
     const FileSystem* fs = nullptr;
     JobSettings settings; // unused: the files are read by the document reading, not scanned
+    FILE* out = nullptr;
     FILE* err = nullptr;
+    bool json = false;
+    bool terminal = false;    // names and messages on out show their controls as "?"
     bool errTerminal = false; // names in messages on err show their controls as "?"
     ScanCrew* crew = nullptr;
-    std::vector<FileCheck> files;
-    std::unordered_set<std::string> checked; // paths
-    std::vector<std::string> fontFolders;    // of the files and patterns named, to look through
-    std::vector<FileCheck> providers;        // font files found there
-    int64_t found = 0;                       // files of the current operand
-    bool unread = false;                     // an operand or a file could not be read
+    ResidentFonts resident;
+    FontIndex library;              // of the --fonts folders
+    std::vector<FolderFonts> chain; // the current folder and those above it in the walk
+    std::unordered_map<std::string, FontIndex> namedFolders; // of files named alone
+    CheckTotals totals;
+    int64_t found = 0;   // files of the current operand
+    bool unread = false; // an operand or a file could not be read
 };
 
-void KeepCheck(CheckState* state, const std::string& path, FileCheck check) {
-    ++state->found;
-    state->checked.insert(path);
-    state->unread = state->unread || check.unreadable;
-    if (check.role != CheckRole::Skipped) state->files.push_back(std::move(check));
+void Write(FILE* out, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void CheckFile(CheckState* state, const std::string& path) {
-    KeepCheck(state, path, CheckOfScan(path, ScanForCheck(path)));
+void Report(CheckState* state, FileCheck check, const FontIndex& fonts) {
+    ++state->found;
+    state->unread = state->unread || check.unreadable;
+    if (check.role == CheckRole::Document) ResolveFonts(&check, fonts, state->resident);
+    Write(state->out, state->json ? CheckJson(check) : CheckText(check, state->terminal));
+    AddToTotals(check, &state->totals);
+}
+
+// Gathering the font files of a folder that the check itself does not read.
+struct FontGathering {
+    FontIndex* index;
+    const std::unordered_set<std::string>* read; // paths already read: their fonts are in
+};
+
+int16_t IndexFontFile(const std::string& path, void* context) {
+    auto* gathering = static_cast<FontGathering*>(context);
+    if (gathering->read != nullptr && gathering->read->contains(path)) return 0;
+    if (!MayProvideFonts(path)) return 0;
+    AddToFontIndex(CheckOfScan(path, ScanForCheck(path)), gathering->index);
+    return 0;
+}
+
+void IndexFolderFonts(const CheckState& state, const std::string& search, FontIndex* index,
+                      const std::unordered_set<std::string>* read = nullptr) {
+    FontGathering gathering = {index, read};
+    WalkDirectory(search, IndexFontFile, &gathering, *state.fs);
+}
+
+bool IsFontsFolder(std::string_view name) {
+    constexpr std::string_view fonts = "fonts";
+    return name.size() == fonts.size() &&
+           std::equal(name.begin(), name.end(), fonts.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// The fonts of a folder named Fonts (in any letter case) among the subfolders of the folder at
+// prefix: the layout where a document lies beside the fonts collected for it.
+void IndexFontsSubfolder(const CheckState& state, const std::string& prefix,
+                         const std::vector<std::string>& subfolders, FontIndex* index) {
+    for (const std::string& name : subfolders)
+        if (IsFontsFolder(name))
+            IndexFolderFonts(state, prefix + name + JoinSeparator(prefix, *state.fs) + "*.*",
+                             index);
+}
+
+// The names of the subfolders of the folder at prefix, in byte order.
+std::vector<std::string> SubfolderNames(const FileSystem& fs, const std::string& prefix) {
+    std::vector<std::string> names;
+    SearchRecord search;
+    if (fs.find_folders == nullptr || !fs.find_folders(&fs, prefix, &search)) return names;
+    SortSearchMatches(&search);
+    for (bool found = StartSearch(&search); found; found = FindNext(&search))
+        names.push_back(search.found);
+    return names;
+}
+
+// The fonts a document of the innermost folder of the chain may use: the nearest folder's
+// first, then the shared libraries'.
+FontIndex FontsOfChain(const CheckState& state) {
+    FontIndex fonts;
+    for (auto folder = state.chain.rbegin(); folder != state.chain.rend(); ++folder)
+        fonts.insert(folder->fonts.begin(), folder->fonts.end());
+    fonts.insert(state.library.begin(), state.library.end());
+    return fonts;
 }
 
 // A folder's files are read on the scanning threads, each reduced there to its check, which
-// waits in its place in the list until its turn.
+// waits in its place in the list until the folder is done.
 struct FolderChecks {
     std::vector<FileCheck>* checks;
 };
@@ -56,72 +131,83 @@ int16_t CheckScanned(size_t index, const std::string& path, HeldScan*, const voi
     return 0;
 }
 
-struct FolderTurn {
-    CheckState* state;
-    std::vector<FileCheck>* checks;
-};
-
-int16_t KeepScanned(size_t index, const std::string& path, HeldScan*, int16_t, void* context) {
-    auto* turn = static_cast<FolderTurn*>(context);
-    KeepCheck(turn->state, path, std::move((*turn->checks)[index]));
+int16_t KeepScanned(size_t, const std::string&, HeldScan*, int16_t, void*) {
     return 0;
 }
 
-void CheckFolder(const std::string& operand, void* context) {
+void CheckFolder(const std::string& operand, const std::vector<std::string>& subfolders,
+                 void* context) {
     auto* state = static_cast<CheckState*>(context);
+    const FileSystem& fs = *state->fs;
     std::string failure;
-    const PathList paths = WalkPaths(operand, *state->fs, &failure);
+    const PathList paths = WalkPaths(operand, fs, &failure);
     std::vector<FileCheck> checks(paths.size());
-    // No reserve to the folder's size here: the run's lists grow geometrically, folder after
-    // folder, instead of being moved whole at every folder.
     const FolderChecks render = {&checks};
-    FolderTurn turn = {state, &checks};
     ScanInOrder(paths, state->settings, state->crew,
-                {CheckScanned, &render, KeepScanned, &turn, false});
+                {CheckScanned, &render, KeepScanned, nullptr, false});
+
+    // Siblings never supply each other: only the folders above this one stay.
+    const std::string prefix = PlanSearch(operand, fs).prefix;
+    while (!state->chain.empty() && !(prefix.size() > state->chain.back().prefix.size() &&
+                                      prefix.starts_with(state->chain.back().prefix)))
+        state->chain.pop_back();
+    FolderFonts own = {prefix, {}};
+    for (const FileCheck& check : checks)
+        AddToFontIndex(check, &own.fonts);
+    // A pattern leaves the folder's other files unread: its font files still count.
+    if (SplitPath(operand).flags & PATH_WILDCARDS) {
+        std::unordered_set<std::string> read;
+        for (const FileCheck& check : checks)
+            read.insert(check.path);
+        IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
+    }
+    IndexFontsSubfolder(*state, prefix, subfolders, &own.fonts);
+    state->chain.push_back(std::move(own));
+
+    const FontIndex fonts = FontsOfChain(*state);
+    for (FileCheck& check : checks)
+        Report(state, std::move(check), fonts);
     if (!failure.empty()) {
         SayUnreadFolder(state->err, failure, state->errTerminal);
         state->unread = true;
     }
 }
 
-// The search that lists the folder a file or a pattern is in.
+// The search that lists the folder a file is in.
 std::string FolderSearch(const std::string& operand, char separator) {
     const PathParts parts = SplitPath(operand);
     return JoinPath(parts.drive, parts.directory, separator) + "*.*";
 }
 
-void NoteFontFolder(CheckState* state, const std::string& operand) {
-    std::string search = FolderSearch(operand, JoinSeparator(operand, *state->fs));
-    if (std::find(state->fontFolders.begin(), state->fontFolders.end(), search) ==
-        state->fontFolders.end())
-        state->fontFolders.push_back(std::move(search));
-}
-
-// A file of a named file's folder that the run has not checked, and that may provide fonts.
-int16_t IndexFontFile(const std::string& path, void* context) {
-    auto* state = static_cast<CheckState*>(context);
-    if (state->checked.contains(path) || !MayProvideFonts(path)) return 0;
-    state->providers.push_back(CheckOfScan(path, ScanForCheck(path)));
-    return 0;
+// A file named alone is a job of its folder: the fonts of that folder and of its Fonts folder.
+const FontIndex& FontsOfNamedFile(CheckState* state, const std::string& operand) {
+    const std::string search = FolderSearch(operand, JoinSeparator(operand, *state->fs));
+    const auto known = state->namedFolders.find(search);
+    if (known != state->namedFolders.end()) return known->second;
+    FontIndex fonts;
+    IndexFolderFonts(*state, search, &fonts);
+    const std::string prefix = search.substr(0, search.size() - 3); // less "*.*"
+    IndexFontsSubfolder(*state, prefix, SubfolderNames(*state->fs, prefix), &fonts);
+    fonts.insert(state->library.begin(), state->library.end());
+    return state->namedFolders.emplace(search, std::move(fonts)).first->second;
 }
 
 void CheckOperand(CheckState* state, const std::string& operand, bool recursive) {
     state->found = 0;
     switch (KindOfOperand(operand, *state->fs)) {
     case OperandKind::File:
-        CheckFile(state, operand);
-        NoteFontFolder(state, operand);
+        Report(state, CheckOfScan(operand, ScanForCheck(operand)),
+               FontsOfNamedFile(state, operand));
         return;
     case OperandKind::StandardInput:
-        CheckFile(state, operand);
+        Report(state, CheckOfScan(operand, ScanForCheck(operand)), state->library);
         return;
     case OperandKind::Device:
         SayNotAFile(state->err, operand, state->errTerminal);
         state->unread = true;
         return;
     case OperandKind::Search:
-        if (SplitPath(operand).flags & PATH_WILDCARDS) NoteFontFolder(state, operand);
-        VisitFolderTree(operand, recursive, *state->fs, CheckFolder, state);
+        VisitFolderTreeWithNames(operand, recursive, *state->fs, CheckFolder, state);
         if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
             SayNoMatch(state->err, operand, state->errTerminal);
             state->unread = true;
@@ -146,8 +232,46 @@ bool ReadFontList(const std::string& path, std::string* text, std::string* reaso
     return !failed;
 }
 
-void Write(FILE* out, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), out);
+// The device's fonts: the base 35, none, or those of a font list or a printer description.
+bool LoadResident(const std::string& name, FILE* err, bool errTerminal, ResidentFonts* resident) {
+    if (name == "base35") {
+        *resident = BaseFonts();
+        return true;
+    }
+    if (name == "none") {
+        *resident = ResidentFonts{};
+        resident->device = "none";
+        return true;
+    }
+    std::string text;
+    std::string why;
+    if (!ReadFontList(name, &text, &why)) {
+        std::string shown;
+        std::fprintf(err, "lumidex: %s: cannot read the font list: %s\n",
+                     Displayed(name.c_str(), errTerminal, shown), why.c_str());
+        return false;
+    }
+    *resident = ParseResidentFonts(text);
+    resident->device = name;
+    return true;
+}
+
+// How the summary names the device.
+std::string DeviceOf(const ResidentFonts& resident) {
+    if (resident.device == "base35" || resident.device == "none") return resident.device;
+    return resident.device + " (" + (resident.ppd ? "PPD" : "font list") + ", " +
+           std::to_string(resident.names.size()) + " fonts)";
+}
+
+// The fonts of a shared library: every font file in the folder and below it.
+void IndexFontLibrary(const std::string& folder, CheckState* state) {
+    VisitFolderTree(
+        folder, true, *state->fs,
+        [](const std::string& operand, void* context) {
+            auto* run = static_cast<CheckState*>(context);
+            IndexFolderFonts(*run, PlanSearch(operand, *run->fs).pattern, &run->library);
+        },
+        state);
 }
 
 } // namespace
@@ -157,48 +281,35 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     const CheckOptions options = ParseCheckOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
-    ResidentFonts resident;
-    if (!options.resident.empty()) {
-        std::string text;
-        std::string why;
-        if (!ReadFontList(options.resident, &text, &why)) {
-            std::string shown;
-            std::fprintf(err, "lumidex: %s: cannot read the font list: %s\n",
-                         Displayed(options.resident.c_str(), errTerminal, shown), why.c_str());
-            return 2;
-        }
-        resident = ParseResidentFonts(text);
-    }
+    CheckState state;
+    if (!LoadResident(options.resident, err, errTerminal, &state.resident)) return 2;
     std::vector<std::string> operands;
     std::string reason;
     if (!WorkingOperands(options.operands, fs, &operands, &reason)) {
         std::fprintf(err, "lumidex: Cannot read the current directory: %s\n", reason.c_str());
         return 2;
     }
-
-    CheckState state;
     state.fs = &fs;
+    state.out = out;
     state.err = err;
+    state.json = options.json;
+    state.terminal = terminal;
     state.errTerminal = errTerminal;
+    for (const std::string& folder : options.fontFolders) {
+        if (!NamesExistingFolder(folder, fs)) {
+            SayNoMatch(err, folder, errTerminal);
+            return 2;
+        }
+        IndexFontLibrary(folder, &state);
+    }
     ScanCrew crew(fs.scan_workers);
     state.crew = &crew;
     for (const std::string& operand : operands)
         CheckOperand(&state, operand, options.recursive);
-    for (const std::string& folder : state.fontFolders)
-        WalkDirectory(folder, IndexFontFile, &state, fs);
 
-    FontIndex index;
-    for (const FileCheck& check : state.files)
-        AddToFontIndex(check, &index);
-    for (const FileCheck& check : state.providers)
-        AddToFontIndex(check, &index);
-    for (FileCheck& check : state.files) {
-        if (check.role != CheckRole::Document) continue;
-        ResolveFonts(&check, index, resident);
-        Write(out, options.json ? CheckJson(check) : CheckText(check, terminal));
-    }
-    const CheckTotals totals = TotalsOf(state.files);
-    Write(out, options.json ? SummaryJson(totals) : SummaryText(totals));
+    const std::string device = DeviceOf(state.resident);
+    Write(out,
+          options.json ? SummaryJson(state.totals, device) : SummaryText(state.totals, device));
     if (state.unread) return 2;
-    return totals.errors > 0 ? 1 : 0;
+    return state.totals.withErrors > 0 ? 1 : 0;
 }

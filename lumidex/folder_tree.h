@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lumidex/file_system.h"
 
@@ -14,3 +15,10 @@ using FolderVisitFn = void (*)(const std::string& operand, void* context);
 // Visits the operand, and, when recursive, every folder below it.
 void VisitFolderTree(const std::string& operand, bool recursive, const FileSystem& fs,
                      FolderVisitFn visit, void* context);
+
+// The same, each folder visited with the names of its subfolders (read once, before the visit,
+// whether or not the walk goes into them), in byte order.
+using FolderNamesVisitFn = void (*)(const std::string& operand,
+                                    const std::vector<std::string>& subfolders, void* context);
+void VisitFolderTreeWithNames(const std::string& operand, bool recursive, const FileSystem& fs,
+                              FolderNamesVisitFn visit, void* context);

@@ -6,9 +6,9 @@
 #include "lumidex/script_options.h"
 
 NamedReading ReadNamedDocument(const std::string& path) {
-    NamedReading named;
-    named.reading =
-        NamesStandardInput(path) ? ReadStandardInputDocument() : ReadDocument(path.c_str());
+    // Read straight into its place: a reading's code tables are kilobytes, not to be copied.
+    NamedReading named{
+        NamesStandardInput(path) ? ReadStandardInputDocument() : ReadDocument(path.c_str()), {}};
     // Asked on the thread that read, before it opens anything else.
     if (named.reading.error.starts_with(JobErrorName(FileOpenFailure)))
         named.reason = LastFailureReason();

@@ -2,7 +2,7 @@
 # The preflight check against the default listing of the same files, side by side, both with the
 # default threads: lumidex --check over the 20,000-file folder, which reads every document to its
 # end and looks at the head of the few files the listing does not read, against the default
-# listing (target: at most 1.5x); the same on one thread (LUMIDEX_THREADS=1) beside it.
+# listing (target: at most 1.2x); the same on one thread (LUMIDEX_THREADS=1) beside it.
 # Generated files live in a temporary folder.
 # usage: bench/lumidex/check.sh [LUMIDEX]   (default: build/default/lumidex/lumidex; RUNS=9)
 set -euo pipefail
@@ -29,6 +29,6 @@ medians 1 "$lumidex files20k" "$check" "$one $lumidex files20k" "$one $check" # 
 medians "${RUNS:-9}" "$lumidex files20k" "$check" "$one $lumidex files20k" "$one $check"
 read -r t_list t_check t_list1 t_check1 <<<"${BENCH_MEDIANS[*]}"
 printf 'default listing %.3f s, --check %.3f s\n' "$t_list" "$t_check"
-echo "  --check / default listing: $(against "$t_check" "$t_list" 1.5)"
+echo "  --check / default listing: $(against "$t_check" "$t_list" 1.2)"
 printf 'one thread: default listing %.3f s, --check %.3f s\n' "$t_list1" "$t_check1"
-echo "  --check / default listing: $(against "$t_check1" "$t_list1" 1.5)"
+echo "  --check / default listing: $(against "$t_check1" "$t_list1" 1.2)"

@@ -4,7 +4,9 @@
 # slower, at most 1.0x); the tree of 2,000 folders of 10 files against the default listing of the
 # same 20,000 files in one folder (target: at most 1.5x); and --check --recursive over 1,000 to
 # 8,000 folders of 10 files, one thread, per file (target: the largest within 1.3x of the
-# smallest) and against --recursive of the largest (target: at most 1.3x). The folders hold hard
+# smallest) and against --recursive of the largest (target: at most 1.3x); the peak memory of
+# --check --recursive over 1,000 folders of 100 files (target: at most 16 MB, bounded by the
+# largest job folder, not the run), beside that of --recursive. The folders hold hard
 # links to the flat folder's files, so every run reads the same bytes. Generated files live in a
 # temporary folder.
 # usage: bench/lumidex/trees.sh [LUMIDEX]   (default: build/default/lumidex/lumidex; RUNS=5)
@@ -31,6 +33,7 @@ for per_folder in (1, 10, 100, 1000, 10000):
     tree("by%d" % per_folder, 20000 // per_folder, per_folder)
 for folders in (1000, 2000, 4000, 8000):
     tree("check%d" % folders, folders, 10)
+tree("memory", 1000, 100)
 PY
 
 source "$root/bench/tools/timing.sh"
@@ -72,3 +75,16 @@ for folders in 1000 2000 4000 8000; do
 done
 echo "  per file, 8,000 folders / 1,000 folders: $(against "${per_file[3]}" "${per_file[0]}" 1.3)"
 echo "  --check --recursive / --recursive, 8,000 folders: $(against "${BENCH_MEDIANS[3]}" "${BENCH_MEDIANS[4]}" 1.3)"
+
+# Peak memory (the largest resident set of the run) of the check and the listing over 100,000
+# files in 1,000 folders.
+peak_mb() {
+    python3 -c "import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL)
+print('%.1f' % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))" "$@"
+}
+m_check=$(peak_mb "$lumidex" --check --recursive memory)
+m_list=$(peak_mb "$lumidex" --recursive memory)
+printf 'peak memory, 100,000 files in 1,000 folders: --check --recursive %s MB, --recursive %s MB\n' \
+    "$m_check" "$m_list"
+echo "  --check --recursive peak / 16 MB: $(against "$m_check" 16 1.0)"

@@ -21,16 +21,6 @@ const std::string separator = "\\"; // what the walker puts between a folder and
 const std::string separator = "/";
 #endif
 
-// The text as a JSON string holds it: the only character of a path to escape is the backslash.
-std::string InJson(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 const std::string samples = SAMPLES_DIR;
 
 const std::string trailer = "%%Trailer\n%%EOF\n";
@@ -78,29 +68,42 @@ TEST(CheckEndToEnd, OneFaultOfEachKind) {
     Rewrite(folder.PathOf("twice.ps"), 2);
     RunResult run = RunBuiltLumidex({"--check", "--resident", "device.fonts", "."}, folder.path);
     const std::string at = folder.path.string() + separator;
-    EXPECT_EQ(run.out, at + "clean.ps: ok\n" + at +
-                           "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
-                           "exit.eps: warning: the EPS file holds an exit-server section at byte "
-                           "49: it changes the device for every later job\n" +
-                           at +
-                           "lost.ps: error: font Lost-Font is needed but not supplied by the job, "
-                           "the folder or the device\n" +
-                           at + "nobox.eps: error: no %%BoundingBox: comment\n" + at +
-                           "pages.ps: warning: %%Pages: says 2, but the document has 1 %%Page: "
-                           "comments\n" +
-                           at +
-                           "twice.ps: warning: rewritten 2 times by dotwell (2 head comments, 2 "
-                           "line-screen blocks): the device runs the older screen last, so it "
-                           "wins\n"
-                           "7 files: 3 errors, 3 warnings\n");
+    EXPECT_EQ(run.out,
+              at + "clean.ps: ok\n" + at + "clean.ps: note: font Ambrel-Roman is supplied by " +
+                  at + "roman.pfb\n" + at + "clean.ps: note: font Ambrel-Sans is supplied by " +
+                  at + "sans.pfa\n" + at +
+                  "cut.ps: error: no %%Trailer or %%EOF: the file looks cut short\n" + at +
+                  "device.fonts: skipped: text\n" + at +
+                  "exit.eps: warning: the EPS file holds an exit-server section at byte "
+                  "49: it changes the device for every later job\n" +
+                  at +
+                  "lost.ps: error: font Lost-Font is needed but not supplied by the job, "
+                  "its folders or the device (device.fonts)\n" +
+                  at + "nobox.eps: error: no %%BoundingBox: comment\n" + at +
+                  "pages.ps: warning: %%Pages: says 2, but the document has 1 %%Page: "
+                  "comments\n" +
+                  at + "query.ps: skipped: query\n" + at + "roman.pfb: skipped: font file\n" + at +
+                  "sans.pfa: skipped: font file\n" + at +
+                  "twice.ps: warning: rewritten 2 times by dotwell (2 head comments, 2 "
+                  "line-screen blocks): the device runs the older screen last, so it "
+                  "wins\n"
+                  "7 documents: 3 with errors, 3 with warnings, 4 skipped (6 findings); device: "
+                  "device.fonts (font list, 2 fonts)\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
 
-    // A file named alone has its folder's fonts; without the device's list Courier is missing.
+    // A file named alone has its folder's fonts; Courier is one of the base fonts, the device
+    // assumed, and missing from a device that holds none.
     RunResult bare = RunBuiltLumidex({"--check", "clean.ps"}, folder.path);
-    EXPECT_EQ(bare.out, "clean.ps: error: font Courier is needed but not supplied by the job, "
-                        "the folder or a resident list (none given)\n"
-                        "1 file: 1 error, 0 warnings\n");
+    EXPECT_EQ(bare.out, "clean.ps: ok\nclean.ps: note: font Ambrel-Roman is supplied by "
+                        "roman.pfb\nclean.ps: note: font Ambrel-Sans is supplied by sans.pfa\n"
+                        "1 document: 0 with errors, 0 with warnings, 0 skipped (0 findings); "
+                        "device: base35\n");
+    RunResult none = RunBuiltLumidex({"--check", "--resident", "none", "clean.ps"}, folder.path);
+    EXPECT_TRUE(none.out.starts_with("clean.ps: error: font Courier is needed but not supplied "
+                                     "by the job, its folders or the device (none)\n"))
+        << none.out;
+    EXPECT_TRUE(none.out.ends_with("device: none\n")) << none.out;
 }
 
 TEST(CheckEndToEnd, JsonReportsNotesAndDetails) {
@@ -120,7 +123,13 @@ TEST(CheckEndToEnd, JsonReportsNotesAndDetails) {
               "\"warning\",\"findings\":[{\"severity\":\"warning\",\"check\":\"page-count\","
               "\"message\":\"%%Pages: says 2, but the document has 1 %%Page: comments\","
               "\"detail\":{\"declared\":2,\"found\":1}}]}\n"
-              "{\"summary\":{\"files\":2,\"errors\":0,\"warnings\":1}}\n");
+              "{\"path\":\"roman.pfb\",\"kind\":7,\"type\":\"Font - Packed IBM Format\","
+              "\"status\":\"skipped\",\"skipped\":\"font file\",\"findings\":[]}\n"
+              "{\"path\":\"sans.pfa\",\"kind\":1,\"type\":\"PostScript, Non-Conforming\","
+              "\"status\":\"skipped\",\"skipped\":\"font file\",\"findings\":[]}\n"
+              "{\"summary\":{\"documents\":2,\"with_errors\":0,\"with_warnings\":1,"
+              "\"skipped\":2,\"findings\":1,\"device\":\"device.fonts (font list, 2 "
+              "fonts)\"}}\n");
     EXPECT_EQ(run.status, 0); // warnings only
 }
 
@@ -143,6 +152,13 @@ TEST(CheckEndToEnd, ExitStatus) {
         {{"--check", "--resident"}, 2, "lumidex: --resident needs a font list"},
         {{"--check", "--csv", "."}, 2, "lumidex: --check writes text or --json, not --csv\nusage:"},
         {{"--check", "query.ps"}, 0, ""},
+        {{"--check", "--resident", "none", "clean.ps"}, 1, ""},
+        {{"--check", "--resident=base35", "clean.ps"}, 0, ""},
+        {{"--check", "--fonts", ".", "lost.ps"}, 1, ""},
+        {{"--check", "--fonts", "nowhere", "clean.ps"},
+         2,
+         "lumidex: nowhere: no such file or folder\n"},
+        {{"--check", "--fonts"}, 2, "lumidex: --fonts needs a folder"},
     };
     for (const auto& c : cases) {
         RunResult run = RunBuiltLumidex(c.args, folder.path);
@@ -151,18 +167,49 @@ TEST(CheckEndToEnd, ExitStatus) {
     }
 }
 
-TEST(CheckEndToEnd, FontsFromASubfolderWithRecursive) {
-    TempFolder folder("check-recursive");
-    folder.Write("job.ps", Document("%%DocumentNeededFonts: Ambrel-Roman\n"));
-    fs::create_directory(folder.path / "fonts");
-    WriteWholeFile(folder.path / "fonts" / "roman.pfb", PackedFont("Ambrel-Roman", 32));
-    EXPECT_EQ(RunBuiltLumidex({"--check", "."}, folder.path).status, 1);
-    RunResult run = RunBuiltLumidex({"--check", "--recursive", "--json", "."}, folder.path);
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(
-        run.out.find("\"file\":\"" + InJson((folder.path / "fonts" / "roman.pfb").string()) + "\""),
-        std::string::npos)
-        << run.out;
+// A job is a folder: a font file supplies its own folder and those below it, and the folder
+// above its Fonts folder; sibling jobs never supply each other; --fonts is shared by all.
+TEST(CheckEndToEnd, FontsPerJobFolder) {
+    TempFolder folder("check-jobs");
+    const std::string needs = Document("%%DocumentNeededFonts: Ambrel-Roman Ambrel-Sans\n");
+    const fs::path root = folder.path;
+    for (const char* sub : {"held", "held/Fonts", "held/inner", "bare", "library"})
+        fs::create_directories(root / sub);
+    WriteWholeFile(root / "held" / "Fonts" / "roman.pfb", PackedFont("Ambrel-Roman", 32));
+    WriteWholeFile(root / "held" / "sans.pfa", "%!PS-AdobeFont-1.0: Ambrel-Sans 001.000\n");
+    WriteWholeFile(root / "held" / "job.ps", needs);
+    WriteWholeFile(root / "held" / "inner" / "job.ps", needs);
+    WriteWholeFile(root / "bare" / "job.ps", needs);
+    WriteWholeFile(root / "library" / "sans.pfa", "%!PS-AdobeFont-1.0: Ambrel-Sans 001.000\n");
+    const std::string sep = separator;
+    const std::string missing = "error: font Ambrel-Roman is needed but not supplied by the "
+                                "job, its folders or the device (base35)\n";
+    RunResult run = RunBuiltLumidex({"--check", "--recursive", "held", "bare"}, root);
+    EXPECT_EQ(run.out,
+              "held" + sep + "job.ps: ok\nheld" + sep +
+                  "job.ps: note: font Ambrel-Roman is "
+                  "supplied by held" +
+                  sep + "Fonts" + sep + "roman.pfb\nheld" + sep +
+                  "job.ps: note: font Ambrel-Sans is supplied by held" + sep + "sans.pfa\nheld" +
+                  sep + "sans.pfa: skipped: font file\nheld" + sep + "Fonts" + sep +
+                  "roman.pfb: skipped: font file\nheld" + sep + "inner" + sep + "job.ps: ok\nheld" +
+                  sep + "inner" + sep + "job.ps: note: font Ambrel-Roman is supplied by held" +
+                  sep + "Fonts" + sep + "roman.pfb\nheld" + sep + "inner" + sep +
+                  "job.ps: note: font Ambrel-Sans is supplied by held" + sep + "sans.pfa\nbare" +
+                  sep + "job.ps: " + missing + "bare" + sep + "job.ps: " +
+                  "error: font Ambrel-Sans is needed but not supplied by the job, its folders or "
+                  "the device (base35)\n"
+                  "3 documents: 1 with errors, 0 with warnings, 2 skipped (2 findings); device: "
+                  "base35\n");
+    EXPECT_EQ(run.status, 1);
+    // The Fonts folder supplies its parent without --recursive too; a shared library every job.
+    EXPECT_EQ(RunBuiltLumidex({"--check", "held"}, root).status, 0);
+    RunResult shared =
+        RunBuiltLumidex({"--check", "--fonts", "library", "bare" + sep + "job.ps"}, root);
+    EXPECT_EQ(shared.out, "bare" + sep + "job.ps: " + missing + "bare" + sep +
+                              "job.ps: note: font Ambrel-Sans is supplied by library" + sep +
+                              "sans.pfa\n1 document: 1 with errors, 0 with warnings, 0 skipped "
+                              "(1 finding); device: base35\n");
 }
 
 TEST(CheckEndToEnd, RewrittenEpsLeavesTheServerLoop) {
@@ -173,16 +220,17 @@ TEST(CheckEndToEnd, RewrittenEpsLeavesTheServerLoop) {
     RunResult run = RunBuiltLumidex({"--check", "art.eps"}, folder.path);
     EXPECT_EQ(run.out, "art.eps: warning: the EPS file holds a dotwell line-screen block, which "
                        "leaves the server loop: it changes the device for every later job\n"
-                       "1 file: 0 errors, 1 warning\n");
+                       "1 document: 0 with errors, 1 with warnings, 0 skipped (1 finding); "
+                       "device: base35\n");
 }
 
-// The samples, one of each kind, are clean once the device holds the letter's two fonts.
+// The samples, one of each kind, hold no error on the base fonts; the one without structuring
+// comments is said.
 TEST(CheckEndToEnd, SamplesAreClean) {
-    TempFolder folder("check-samples");
-    const std::string fonts = folder.Write("fonts", "Times-Roman\nTimes-Bold\n");
-    RunResult run = RunBuiltLumidex({"--check", "--resident", fonts, "."}, samples);
+    RunResult run = RunBuiltLumidex({"--check", "."}, samples);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("9 files: 0 errors, 0 warnings\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(": 0 with errors, 1 with warnings,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("notes.ps: warning: no structuring comments"), std::string::npos);
 }
 
 // Documents from real producers pass clean, the fonts they leave to the device aside.
@@ -225,7 +273,10 @@ TEST(CheckEndToEnd, RealProducersPassClean) {
     std::string expected;
     for (const std::string& name : made)
         expected += name + ": ok\n";
-    expected += std::to_string(made.size()) + " files: 0 errors, 0 warnings\n";
+    expected +=
+        std::to_string(made.size()) +
+        " documents: 0 with errors, 0 with warnings, 0 skipped (0 findings); device: " + fonts +
+        " (font list, 4 fonts)\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.status, 0);
 }

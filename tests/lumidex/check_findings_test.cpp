@@ -4,22 +4,29 @@
 // on past a font section only when the check asks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "job/scanner.h"
 #include "lumidex/check_findings.h"
 #include "lumidex/check_scan.h"
+#include "lumidex/file_system.h"
 #include "lumidex/program.h"
+#include "lumidex/search_record.h"
 #include "memory_file_system.h"
 #include "support/captured_output.h"
 #include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace {
 
-// The check's findings of one file as "check/severity", in order.
+// The check's findings of one file as "check/severity", in order, its fonts resolved against
+// the base fonts alone.
 std::vector<std::string> FindingsOf(const std::string& path, FileCheck* kept = nullptr) {
     FileCheck check = CheckOfScan(path, ScanForCheck(path));
+    ResolveFonts(&check, {}, BaseFonts());
     std::vector<std::string> found;
     for (const Finding& finding : check.findings)
         found.push_back(finding.check + "/" + SeverityName(finding.severity));
@@ -112,13 +119,34 @@ TEST(CheckFindings, EachCheckOnItsFixture) {
          header + "%%Pages: (atend)\n%%BeginFont: Inner\n/Inner 1 dict def\n%%EndFont\n"
                   "%%Page: 1 1\n%%Trailer\n%%Pages: 2\n%%EOF\n",
          {"page-count/warning"}},
-        // Non-conforming PostScript promises no trailer, and declares no fonts.
-        {"plain.ps", "%!\nshowpage\n/Courier findfont\n", {}},
-        // Asked for in the body, declared nowhere; the prolog's procedures and a font the file
-        // makes itself are no requests.
+        // Non-conforming PostScript promises no trailer and declares no fonts: nothing is
+        // checked but the fonts its body asks for, which it needs.
+        {"plain.ps", "%!\nshowpage\n/Courier findfont\n", {"unstructured/warning"}},
+        {"plain-lost.ps",
+         "%!\n/Lost-Font findfont\n",
+         {"unstructured/warning", "font-missing/error"}},
+        // Asked for in the body, declared nowhere, and not on the device; the prolog's
+        // procedures and a font the file makes itself are no requests.
         {"undeclared.ps",
-         header + "/Courier findfont\n/Times 9 selectfont\n" + trailer,
+         header + "/Courier findfont\n/Times 9 selectfont\n/Lost 9 selectfont\n" + trailer,
          {"font-undeclared/warning", "font-undeclared/warning"}},
+        // Cut short only where bytes are missing: an EPS file need not end with %%EOF, and
+        // %%EOF needs no line end; an "(atend)" without its trailer, a section left open or a
+        // structuring comment cut off is evidence.
+        {"eps-no-eof.eps", epsHeader + "%%BoundingBox: 0 0 1 1\nshowpage\n", {}},
+        {"eof-no-line-end.ps", header + "%%Page: 1 1\n%%EOF", {}},
+        {"atend-no-trailer.eps",
+         epsHeader + "%%BoundingBox: (atend)\nshowpage\n",
+         {"truncated/error"}},
+        {"atend-pages-cut.ps", header + "%%Pages: (atend)\n%%Page: 1 1\n", {"truncated/error"}},
+        // Ended by %%EOF, the file is whole: the count it left out is the maker's fault.
+        {"atend-pages-eof.ps",
+         header + "%%Pages: (atend)\n%%Page: 1 1\n%%EOF\n",
+         {"page-count/warning"}},
+        {"open-font.eps",
+         epsHeader + "%%BoundingBox: 0 0 1 1\n%%BeginFont: Inner\n/Inner 1 dict def\n",
+         {"truncated/error"}},
+        {"comment-cut.eps", epsHeader + "%%BoundingBox: 0 0 1 1\n%%Pag", {"truncated/error"}},
         {"declared.ps",
          header +
              "%%DocumentNeededFonts: Courier\n%%BeginProlog\n/E {/Symbol 9 selectfont} def\n"
@@ -133,6 +161,80 @@ TEST(CheckFindings, EachCheckOnItsFixture) {
     TempFolder folder("check-findings");
     for (const auto& c : cases)
         EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text)), c.expected) << c.name;
+}
+
+// What each file is to the check: a document, a font file that supplies its job, or another
+// file skipped with its reason; an empty print file and a leftover of dotwell are errors.
+TEST(CheckFindings, WhatEachFileIs) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* skipped; // "" for a document
+        Found expected;
+        std::vector<std::string> provided;
+    } cases[] = {
+        {"doc.ps", header + trailer, "", {}, {}},
+        {"ascii.pfa",
+         "%!PS-AdobeFont-1.0: Ascii-Font 001\ncurrentfile eexec\n",
+         "font file",
+         {},
+         {"Ascii-Font"}},
+        {"type1.pfa", "%!FontType1-1.0: Plain-Font\n", "font file", {}, {"Plain-Font"}},
+        // Cut out of a document by a resource extractor.
+        {"cut.pfa",
+         "%%BeginFont: Cut-Font\n/FontName /Cut-Font def\n%%EndFont\n",
+         "font file",
+         {},
+         {"Cut-Font"}},
+        {"headless.pfa",
+         "% a font sent without its header line\n12 dict begin\n/FontName /Bare-Font def\n",
+         "font file",
+         {},
+         {"Bare-Font"}},
+        {"resource.pfa",
+         "%!PS-Adobe-3.0 Resource-Font\n%%Title: Res\n/FontName /Res-Font def\n",
+         "font file",
+         {},
+         {"Res-Font"}},
+        {"prologue.pro",
+         "%!PS-Adobe-3.0 Resource-ProcSet\n%%BeginResource: procset grops 1 1\n/x 1 "
+         "def\n%%EndResource\n",
+         "resource file (ProcSet)",
+         {},
+         {}},
+        {"encoding.enc",
+         "%!PS-Adobe-3.0 Resource-Encoding\n/MyEncoding [ /a /b ] def\n",
+         "resource file (Encoding)",
+         {},
+         {}},
+        {"manual.pdf", "%PDF-1.4\n%\xe2\xe3\n1 0 obj\n", "not PostScript (PDF)", {}, {}},
+        {"picture.png",
+         std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+         "not PostScript (binary)",
+         {},
+         {}},
+        {"readme.txt", "Send these files first.\n", "text", {}, {}},
+        {"empty.txt", "", "empty file", {}, {}},
+        {"query.ps", "%!PS-Adobe-3.0 Query\n%%?BeginFontQuery: Courier\n", "query", {}, {}},
+        {"empty.ps", "", "", {"empty/error"}, {}},
+        {"EMPTY.PRN", "", "", {"empty/error"}, {}},
+        {"$DOTWELL.$$$", header + trailer, "", {"interrupted-rewrite/error"}, {}},
+        // A print file with a job language header is the PostScript it carries.
+        {"wrapped-whole.prn",
+         "\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE = POSTSCRIPT\n" + header + trailer +
+             "\x1b%-12345X@PJL EOJ\n",
+         "",
+         {},
+         {}},
+    };
+    TempFolder folder("check-roles");
+    for (const auto& c : cases) {
+        FileCheck check;
+        EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text), &check), c.expected) << c.name;
+        EXPECT_EQ(check.skipped, c.skipped) << c.name;
+        EXPECT_EQ(check.role == CheckRole::Document, c.skipped[0] == '\0') << c.name;
+        EXPECT_EQ(check.fontsProvided, c.provided) << c.name;
+    }
 }
 
 // Past the job's record budget only the first record of a code is kept: the pages are counted
@@ -168,8 +270,10 @@ TEST(CheckFindings, FontListsCutAreAnError) {
     for (int i = 0; i < 4100; ++i)
         text += "%%DocumentNeededFonts: F" + std::to_string(i) + "\n";
     FileCheck check;
-    EXPECT_EQ(FindingsOf(folder.Write("many.ps", text + trailer), &check),
-              Found{"incomplete/error"});
+    // Then a font-missing error for each font of the list kept.
+    const Found found = FindingsOf(folder.Write("many.ps", text + trailer), &check);
+    ASSERT_EQ(found.size(), 4097u);
+    EXPECT_EQ(found[0], "incomplete/error");
     EXPECT_EQ(check.fontsNeeded.size(), 4096u);
 }
 
@@ -305,9 +409,10 @@ TEST(CheckFindings, BinaryEpsIsCheckedInItsPostScriptSection) {
         // A PostScript section cut short explains its missing trailer: one finding.
         {"ps-cut.eps", BinaryEps(good, 0, 0).substr(0, 30 + 48), {"truncated/error"}},
         {"no-box.eps", BinaryEps(epsHeader + trailer, 16, 16), {"eps-bounding-box/error"}},
-        // The trailer of the section is its own: the preview after it holds none.
-        {"no-trailer.eps",
-         BinaryEps(epsHeader + "%%BoundingBox: 0 0 9 9\n", 0, 0),
+        // An EPS section need not end with a trailer.
+        {"no-trailer.eps", BinaryEps(epsHeader + "%%BoundingBox: 0 0 9 9\n", 0, 0), {}},
+        {"open-section.eps",
+         BinaryEps(epsHeader + "%%BoundingBox: 0 0 9 9\n%%BeginDocument: a.eps\n", 16, 16),
          {"truncated/error"}},
     };
     for (const auto& c : cases) {
@@ -317,27 +422,67 @@ TEST(CheckFindings, BinaryEpsIsCheckedInItsPostScriptSection) {
     }
 }
 
-TEST(CheckFonts, ResidentListAndResolution) {
-    const ResidentFonts resident = ParseResidentFonts("# the device's fonts\n\nCourier\n"
-                                                      "  Times-Roman   # the body face\r\n"
-                                                      "\t\n#Helvetica\nSymbol");
-    EXPECT_EQ(resident.names,
-              (std::unordered_set<std::string>{"Courier", "Times-Roman", "Symbol"}));
+// The device's fonts in every form a list comes in, and a printer description's.
+TEST(CheckFonts, ResidentListForms) {
+    using Names = std::unordered_set<std::string>;
+    const struct {
+        const char* name;
+        std::string text;
+        Names expected;
+        bool ppd;
+    } cases[] = {
+        {"one a line",
+         "# the device's fonts\n\nCourier\n  Times-Roman   # body\r\n\t\n#Helv\n"
+         "Symbol",
+         {"Courier", "Times-Roman", "Symbol"},
+         false},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "Courier\r\nSymbol\r\n",
+         {"Courier", "Symbol"},
+         false},
+        {"slashed, several a line",
+         "/Courier /Times-Roman\n%comment\n/Symbol\tZapfDingbats\n",
+         {"Courier", "Times-Roman", "Symbol", "ZapfDingbats"},
+         false},
+        {"printer description",
+         "*PPD-Adobe: \"4.3\"\n*%comment\n*DefaultFont: Courier\n*Font Courier: Standard "
+         "\"(002.004S)\" Standard ROM\n*Font Times-Roman: Standard \"(001.007S)\" Standard "
+         "ROM\n*FontName: nothing\n",
+         {"Courier", "Times-Roman"},
+         true},
+        {"empty", "", {}, false},
+    };
+    for (const auto& c : cases) {
+        const ResidentFonts resident = ParseResidentFonts(c.text);
+        EXPECT_EQ(resident.names, c.expected) << c.name;
+        EXPECT_EQ(resident.ppd, c.ppd) << c.name;
+    }
+    const ResidentFonts base = BaseFonts();
+    EXPECT_EQ(base.names.size(), 35u);
+    EXPECT_TRUE(base.names.contains("ZapfChancery-MediumItalic"));
+    EXPECT_EQ(base.device, "base35");
+}
 
+TEST(CheckFonts, Resolution) {
     FileCheck check;
     check.fontsNeeded = {"Courier", "Folder-Font", "Lost-Font"};
+    check.fontsRequested = {"Times-Roman", "Folder-Font", "Asked-Font"};
     FontIndex index;
     FileCheck font;
     font.path = "fonts/folder.pfb";
     font.fontsProvided = {"Folder-Font"};
     AddToFontIndex(font, &index);
-    ResolveFonts(&check, index, resident);
-    ASSERT_EQ(check.findings.size(), 2u);
-    EXPECT_EQ(check.findings[0].check, "font-supplied-by-folder");
-    EXPECT_EQ(check.findings[0].severity, Severity::Note);
+    ResolveFonts(&check, index, BaseFonts());
+    std::vector<std::string> found;
+    for (const Finding& finding : check.findings)
+        found.push_back(finding.check + "/" + finding.detail[0].text);
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "font-supplied-by-folder/Folder-Font", "font-missing/Lost-Font",
+                         "font-supplied-by-folder/Folder-Font", "font-undeclared/Asked-Font"}));
     EXPECT_EQ(check.findings[0].detail[1].text, "fonts/folder.pfb");
-    EXPECT_EQ(check.findings[1].check, "font-missing");
-    EXPECT_EQ(check.findings[1].detail[0].text, "Lost-Font");
+    EXPECT_EQ(check.findings[1].message, "font Lost-Font is needed but not supplied by the job, "
+                                         "its folders or the device (base35)");
 }
 
 // On the in-memory DOS tree, whose files hold no bytes: a file named alone has its folder looked
@@ -364,18 +509,111 @@ TEST(CheckRun, DosTreeOperandsAndStatus) {
     EXPECT_EQ(file.status, 2);
     EXPECT_EQ(file.out, "C:\\PS\\JOB.PS: error: cannot be read: No such file or directory "
                         "(FileOpenFailure; Opening New Job)\n"
-                        "1 file: 1 error, 0 warnings\n");
+                        "1 document: 1 with errors, 0 with warnings, 0 skipped (1 finding); "
+                        "device: base35\n");
     EXPECT_EQ(tree.searches, std::vector<std::string>{"C:\\PS\\*.*"});
 
     const Run empty = run({"--check", "C:\\EMPTY"});
     EXPECT_EQ(empty.status, 0);
-    EXPECT_EQ(empty.out, "0 files: 0 errors, 0 warnings\n");
+    EXPECT_EQ(empty.out, "0 documents: 0 with errors, 0 with warnings, 0 skipped (0 findings); "
+                         "device: base35\n");
     const Run none = run({"--check", "C:\\EMPTY\\*.PS"});
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err, "lumidex: C:\\EMPTY\\*.PS: no such file or folder\n");
     const Run bad = run({"--check", "--bogus"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.starts_with("lumidex: unknown option --bogus\nusage: lumidex --json"));
+}
+
+// The real search, with one more name that no file on disk has: it cannot be read.
+bool FindWithPhantom(const FileSystem*, const std::string& pattern, SearchRecord* record) {
+    const FileSystem& posix = SystemFileSystem();
+    const bool found = posix.find_first(&posix, pattern, record);
+    if (pattern.find("phantom") == std::string::npos) return found;
+    AddSearchMatch(record, "zz-phantom.ps");
+    SortSearchMatches(record);
+    return StartSearch(record);
+}
+
+// The summary and the exit status of every mixture of ok, warning, error, skipped and
+// unreadable files: the summary counts files, and the status is the worst of them.
+TEST(CheckRun, SummaryAndStatusOfEveryMixture) {
+    const std::string ok = header + trailer;
+    const std::string warning = header + "%%Pages: 2\n%%Page: 1 1\n" + trailer;
+    const std::string error = header + "%%DocumentNeededFonts: Lost-Font\n" + trailer;
+    const std::string font = "%!PS-AdobeFont-1.0: Own-Font 001\n";
+    const struct {
+        const char* name; // "phantom" in it adds a file that cannot be read
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* summary;
+        int status;
+    } cases[] = {
+        {"none", {}, "0 documents: 0 with errors, 0 with warnings, 0 skipped (0 findings)", 0},
+        {"ok",
+         {{"a.ps", ok}},
+         "1 document: 0 with errors, 0 with warnings, 0 skipped (0 findings)",
+         0},
+        {"warning",
+         {{"a.ps", warning}},
+         "1 document: 0 with errors, 1 with warnings, 0 skipped (1 finding)",
+         0},
+        {"error",
+         {{"a.ps", error}},
+         "1 document: 1 with errors, 0 with warnings, 0 skipped (1 finding)",
+         1},
+        {"skipped",
+         {{"a.pfa", font}, {"b.txt", "text\n"}},
+         "0 documents: 0 with errors, 0 with warnings, 2 skipped (0 findings)",
+         0},
+        {"phantom", {}, "1 document: 1 with errors, 0 with warnings, 0 skipped (1 finding)", 2},
+        {"ok-warning-skipped",
+         {{"a.ps", ok}, {"b.ps", warning}, {"c.pfa", font}},
+         "2 documents: 0 with errors, 1 with warnings, 1 skipped (1 finding)",
+         0},
+        {"error-warning",
+         {{"a.ps", error}, {"b.ps", warning}, {"c.ps", error + "%%Pag"}},
+         "3 documents: 2 with errors, 1 with warnings, 0 skipped (4 findings)",
+         1},
+        {"error-phantom",
+         {{"a.ps", error}, {"b.txt", "text\n"}},
+         "2 documents: 2 with errors, 0 with warnings, 1 skipped (2 findings)",
+         2},
+    };
+    TempFolder temp("check-mixtures");
+    FileSystem system = SystemFileSystem();
+    system.find_first = FindWithPhantom;
+    for (const auto& c : cases) {
+        const std::filesystem::path folder = temp.path / c.name;
+        std::filesystem::create_directory(folder);
+        for (const auto& [name, text] : c.files)
+            WriteWholeFile(folder / name, text);
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = {"--check", folder.string()};
+            if (json) args.insert(args.begin() + 1, "--json");
+            CapturedOutput out;
+            CapturedOutput err;
+            const int status = RunLumidex(args, system, out.File(), err.File());
+            EXPECT_EQ(status, c.status) << c.name;
+            const std::string text = out.Text();
+            const std::size_t last = text.rfind('\n', text.size() - 2);
+            const std::string summary = text.substr(last == std::string::npos ? 0 : last + 1);
+            if (!json) {
+                EXPECT_EQ(summary, std::string(c.summary) + "; device: base35\n") << c.name;
+                continue;
+            }
+            // The JSON summary holds the same counts.
+            long long n[5] = {};
+            std::sscanf(c.summary,
+                        "%lld %*s %lld with errors, %lld with warnings, %lld skipped (%lld", &n[0],
+                        &n[1], &n[2], &n[3], &n[4]);
+            EXPECT_EQ(summary, "{\"summary\":{\"documents\":" + std::to_string(n[0]) +
+                                   ",\"with_errors\":" + std::to_string(n[1]) +
+                                   ",\"with_warnings\":" + std::to_string(n[2]) + ",\"skipped\":" +
+                                   std::to_string(n[3]) + ",\"findings\":" + std::to_string(n[4]) +
+                                   ",\"device\":\"base35\"}}\n")
+                << c.name;
+        }
+    }
 }
 
 // The listing must stay as it was: without the check's setting the scan ends at the font.

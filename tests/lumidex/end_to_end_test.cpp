@@ -48,10 +48,11 @@ TEST(EndToEnd, HelpAndVersion) {
     RunResult help = RunBuiltLumidex({"--help", "ignored"}, beside);
     EXPECT_TRUE(help.out.starts_with(banner + usage + "\nusage: lumidex --json")) << help.out;
     EXPECT_EQ(help.status, 0);
-    const std::vector<std::vector<std::string>> examples = {{"--json", "samples/letter.ps"},
-                                                            {"--csv", "samples/chart.eps"},
-                                                            {"--recursive", "samples/press/*.eps"},
-                                                            {"--check", "samples/letter.ps"}};
+    const std::vector<std::vector<std::string>> examples = {
+        {"--json", "samples/letter.ps"},
+        {"--csv", "samples/chart.eps"},
+        {"--recursive", "samples/press/*.eps"},
+        {"--check", "samples/press/jobs/invite.ps"}};
     for (const std::vector<std::string>& example : examples) {
         SCOPED_TRACE(example[0]);
         const std::string shown =
@@ -304,7 +305,7 @@ TEST(EndToEnd, ReasonsOfAFileThatCannotBeRead) {
          1},
         {{"--check", "b.ps"},
          "b.ps: error: cannot be read: Permission denied (FileOpenFailure; Opening New Job)\n"
-         "1 file: 1 error, 0 warnings\n",
+         "1 document: 1 with errors, 0 with warnings, 0 skipped (1 finding); device: base35\n",
          2},
     };
     for (const auto& c : cases) {
@@ -326,7 +327,7 @@ TEST(EndToEnd, StandardInputAsAnOperand) {
     } cases[] = {
         {{"--json", "-"}, 0, "{\"path\":\"-\",\"name\":\"-\",\"kind\":2,"},
         {{"--csv", "-"}, 0, "path,name,"},
-        {{"--check", "-"}, 1, "-: error: font Times-Roman is needed"},
+        {{"--check", "--resident", "none", "-"}, 1, "-: error: font Times-Roman is needed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -336,8 +337,11 @@ TEST(EndToEnd, StandardInputAsAnOperand) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, c.status);
     }
-    RunResult check = RunProgram(LUMIDEX_EXE, {"--check", "-"}, samples, 20, letter);
-    EXPECT_TRUE(check.out.ends_with("\n1 file: 2 errors, 0 warnings\n")) << check.out;
+    RunResult check =
+        RunProgram(LUMIDEX_EXE, {"--check", "--resident", "none", "-"}, samples, 20, letter);
+    EXPECT_TRUE(check.out.ends_with(
+        "\n1 document: 1 with errors, 0 with warnings, 0 skipped (2 findings); device: none\n"))
+        << check.out;
     RunResult csv = RunProgram(LUMIDEX_EXE, {"--csv", "-"}, samples, 20, letter);
     EXPECT_NE(csv.out.find("\r\n-,-,2,\"PostScript, Conforming\""), std::string::npos) << csv.out;
 }

@@ -6,7 +6,12 @@ ImageMagick with binary data, epstool's DOS EPS with a TIFF preview, psutils' ex
 psjoin, groff embedding an EPS figure, a2ps, enscript). Each test skips with the Debian package
 that is missing. For every file, the fonts Ghostscript substitutes (run without -q, with
 -dNONATIVEFONTMAP, the folder's font files sent first) are the fonts the reading finds missing,
-the pages it prints are `pages`, and the box its bbox device measures lies inside `bounding_box`.
+the pages it prints are `pages`, and the box its bbox device measures lies inside `bounding_box`;
+the check, with Ghostscript's own fonts as the device, raises no error Ghostscript contradicts.
+Job folders built from dvips and extractres output (one missing its fonts beside one that holds
+them, a Fonts folder, a resource font file, a font without its header line, a printer
+description as the device) are checked
+whole: the fonts the check finds missing are, job by job, those Ghostscript substitutes.
 
 usage: real_producers_test.py LUMIDEX
 """
@@ -57,6 +62,24 @@ def check(names):
     return run([LUMIDEX, "--check", "--json"] + names).stdout.decode().splitlines()[:-1]
 
 
+def gs_device():
+    """A font list of Ghostscript's own fonts, the device of the checks held against it."""
+    tool("gs", "ghostscript")
+    return os.path.join(FOLDER, "gs.fonts")
+
+
+def errors_against_gs(args):
+    """Per document of a check run on Ghostscript's fonts: its error findings as (check, font)."""
+    done = run([LUMIDEX, "--check", "--json", "--resident", gs_device()] + args)
+    found = {}
+    for line in done.stdout.decode().splitlines()[:-1]:
+        rec = json.loads(line)
+        if rec["status"] != "skipped":
+            found[rec["path"]] = {(f["check"], f["detail"].get("font"))
+                                  for f in rec["findings"] if f["severity"] == "error"}
+    return found
+
+
 def ghostscript(name, first=()):
     """Ghostscript's word on a file: the fonts it substitutes, its pages, their joint box."""
     gs = tool("gs", "ghostscript")
@@ -85,6 +108,9 @@ class Producers(unittest.TestCase):
         self.assertIsNone(rec["error"], name)
         substituted, printed, joint = ghostscript(name, first)
         self.assertEqual(missing(rec, folder_fonts), substituted, name)
+        if not first:  # the check sees what Ghostscript sees: no error it contradicts
+            self.assertEqual(errors_against_gs([name]).get(name, set()),
+                             {("font-missing", font) for font in substituted}, name)
         if pages and isinstance(rec["pages"], int):
             self.assertEqual(rec["pages"], printed, name)
         box = rec["bounding_box"]
@@ -233,6 +259,87 @@ class Producers(unittest.TestCase):
             self.assertEqual(rec["pages"], 1, name)
 
 
+class JobFolders(unittest.TestCase):
+    """Job folders from dvips and extractres, checked in one recursive run against Ghostscript,
+    which is sent each job's resource and font files first, as an operator would."""
+
+    def test_fonts_are_found_per_job(self):
+        tool("gs", "ghostscript")
+        tex = tool("tex", "texlive-binaries")
+        dvips = tool("dvips", "texlive-binaries")
+        extractres = tool("extractres", "psutils")
+        root = os.path.join(FOLDER, "jobs")
+        source = os.path.join(root, "source")
+        os.makedirs(source)
+        with open(os.path.join(source, "hello.tex"), "w") as f:
+            f.write("Hello \\bf world\\bye\n")
+        if subprocess.run([tex, "-interaction=batchmode", "hello.tex"], cwd=source,
+                          capture_output=True, timeout=60).returncode != 0:
+            self.skipTest("install the Debian package texlive-base")
+        subprocess.run([dvips, "-q", "-o", "hello.ps", "hello.dvi"], cwd=source, check=True,
+                       timeout=60)
+        with open(os.path.join(source, "hello.ps"), "rb") as document, \
+                open(os.path.join(source, "job.ps"), "wb") as out:
+            subprocess.run([extractres], stdin=document, cwd=source, check=True, timeout=60,
+                           stdout=out)
+        fonts = ["CMBX10.pfa", "CMR10.pfa"]
+        procsets = sorted(n for n in os.listdir(source) if ".pro" in n)
+
+        def job(name, files, fonts_folder=()):
+            folder = os.path.join(root, name)
+            os.makedirs(os.path.join(folder, "Fonts"), exist_ok=bool(fonts_folder))
+            for n in ["job.ps"] + procsets + list(files):
+                shutil.copy(os.path.join(source, n), folder)
+            for n in fonts_folder:
+                shutil.copy(os.path.join(source, n), os.path.join(folder, "Fonts"))
+            if not fonts_folder:
+                os.rmdir(os.path.join(folder, "Fonts"))
+            return folder
+
+        job("held", fonts)
+        job("missing", [])  # beside the job that holds its fonts
+        job("collected", [], fonts_folder=fonts)
+        resource = job("resource", ["CMBX10.pfa"])  # as extractres cut it: %%BeginFont:
+        with open(os.path.join(source, "CMR10.pfa")) as f:
+            lines = f.read().splitlines(True)
+        body = [n for n in lines if not n.startswith(("%%BeginFont", "%%EndFont", "%!"))]
+        with open(os.path.join(resource, "CMR10.res"), "w") as f:
+            f.write("%!PS-Adobe-3.0 Resource-Font\n" + "".join(body))
+        headless = job("headless", ["CMBX10.pfa"])  # a font without its header line
+        with open(os.path.join(headless, "CMR10.font"), "w") as f:
+            f.write("".join(body))
+        shutil.rmtree(source)
+
+        def witness(folder):
+            sent = procsets + sorted(n for n in os.listdir(folder) if n not in procsets
+                                     and n not in ("job.ps", "Fonts"))
+            if os.path.isdir(os.path.join(folder, "Fonts")):
+                sent += [os.path.join("Fonts", n)
+                         for n in sorted(os.listdir(os.path.join(folder, "Fonts")))]
+            return ghostscript(os.path.join(folder, "job.ps"),
+                               [os.path.join(folder, n) for n in sent])[0]
+
+        with open(os.path.join(FOLDER, "gs.ppd"), "w") as f:
+            f.write('*PPD-Adobe: "4.3"\n' + "".join(
+                '*Font %s: Standard "(001.000)" Standard ROM\n' % n for n in sorted(GS_FONTS)))
+        for device in (gs_device(), os.path.join(FOLDER, "gs.ppd")):
+            done = run([LUMIDEX, "--check", "--json", "--recursive", "--resident", device, root])
+            self.assertEqual(done.returncode, 1, done.stderr)
+            lines = [json.loads(n) for n in done.stdout.decode().splitlines()]
+            found = {}
+            for rec in lines[:-1]:
+                if rec["status"] != "skipped":
+                    found[os.path.basename(os.path.dirname(rec["path"]))] = {
+                        f["detail"]["font"] for f in rec["findings"]
+                        if f["check"] == "font-missing"}
+            self.assertEqual(sorted(found),
+                             ["collected", "headless", "held", "missing", "resource"])
+            for name, missing_fonts in found.items():
+                self.assertEqual(missing_fonts, witness(os.path.join(root, name)), name)
+            self.assertEqual(found["missing"], {"CMR10", "CMBX10"})
+            self.assertEqual(lines[-1]["summary"]["with_errors"], 1)
+
+
 def main():
     global LUMIDEX, FOLDER, GS_FONTS
     LUMIDEX = os.path.abspath(sys.argv.pop(1))
@@ -243,6 +350,8 @@ def main():
                                  "(*) {==} 256 string /Font resourceforall quit"],
                                 capture_output=True, timeout=60).stdout.decode("latin-1")
         GS_FONTS = set(re.findall(r"^\((.*)\)$", listed, re.M))
+        with open(os.path.join(FOLDER, "gs.fonts"), "w") as f:
+            f.write("\n".join(sorted(GS_FONTS)) + "\n")
     try:
         unittest.main(verbosity=2)
     finally:

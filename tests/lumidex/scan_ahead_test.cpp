@@ -88,7 +88,9 @@ TEST(ScanAhead, ScriptModesAreTheOneThreadOutput) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--json", "--recursive", folder},
           {"--csv", folder},
-          {"--recursive", folder}}) {
+          {"--recursive", folder},
+          {"--check", "--recursive", folder},
+          {"--check", "--json", folder}}) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const std::string alone = RunWith(phantom, 1, args);
         EXPECT_NE(alone.find("phantom"), std::string::npos);

@@ -43,17 +43,20 @@ check '--check --csv --csv=excel --json' lumidex --recursive --
 check '--check' lumidex --recursive --json --
 check '--recursive' lumidex --csv=excel --
 check '--recursive' lumidex --csv = excel --
-check '--json --recursive' lumidex --check --resident = fonts.txt --
+check '--fonts --json --recursive' lumidex --check --resident = fonts.txt --
 check '' lumidex --csv --recursive --
 check '' lumidex --help --
 check '' lumidex jobs --r
 check 'job.ps jobs' lumidex jo
 check 'jobs/inner.ps' lumidex jobs/
-check '--json --recursive --resident' lumidex --check --
+check '--fonts --json --recursive --resident' lumidex --check --
+check '--fonts --json --resident' lumidex --check --fonts jobs --recursive --
+check 'jobs' lumidex --check --fonts jo
+check 'base35' lumidex --check --resident ba
 check 'job.ps jobs' lumidex --check --resident jo
-check '--json --recursive' lumidex --check --resident fonts.txt --
+check '--fonts --json --recursive' lumidex --check --resident fonts.txt --
 check '--check' lumidex --json --c
-check '--recursive --resident' lumidex --json --check --
-check '--json' lumidex --check --resident fonts.txt --recursive --
+check '--fonts --recursive --resident' lumidex --json --check --
+check '--fonts --json' lumidex --check --resident fonts.txt --recursive --
 check '' lumidex --check jobs --r
 echo "completions ok"

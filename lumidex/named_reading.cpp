@@ -6,9 +6,10 @@
 #include "lumidex/script_options.h"
 
 NamedReading ReadNamedDocument(const std::string& path) {
-    NamedReading named;
-    named.reading =
-        NamesStandardInput(path) ? ReadStandardInputDocument() : ReadDocument(path.c_str());
+    // Made in place: a reading is large (its counts per code), and a copy of it costs more
+    // than the reading of a small file.
+    NamedReading named{
+        NamesStandardInput(path) ? ReadStandardInputDocument() : ReadDocument(path.c_str()), {}};
     // Asked on the thread that read, before it opens anything else.
     if (named.reading.error.starts_with(JobErrorName(FileOpenFailure)))
         named.reason = LastFailureReason();

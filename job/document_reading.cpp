@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "job/job_errors.h"
 #include "job/reading_body.h"
@@ -78,8 +79,12 @@ void ReadBinaryEps(Stream* stream, DocumentReading* reading) {
 }
 
 // A file that looks unknown: a rewriter's head or a printer job language header may stand in
-// front of a document.
-void ReadBehindHead(Stream* stream, DocumentReading* reading) {
+// front of a document. Its leading lines are read only when its first line begins one.
+void ReadBehindHead(Stream* stream, std::string_view firstLine, DocumentReading* reading) {
+    while (!firstLine.empty() && (firstLine.back() == '\n' || firstLine.back() == '\r'))
+        firstLine.remove_suffix(1);
+    if (!BeginsRewriterHead(firstLine) && !BeginsPjl(firstLine) && !BeginsResourceFile(firstLine))
+        return;
     if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return;
     LeadingLines lines;
     ReadLeadingLines(stream, &lines);
@@ -108,7 +113,7 @@ void ReadWholeFile(Stream* stream, DocumentReading* reading) {
     if (n <= 0) return;
     if (reading->kind == KindUnknown) {
         reading->countedSize = stream_length(stream);
-        ReadBehindHead(stream, reading);
+        ReadBehindHead(stream, std::string_view(first, static_cast<std::size_t>(n)), reading);
     } else if (reading->kind == KindPackedFont) {
         const int64_t length = stream_length(stream);
         reading->countedSize = AddSize(length, length); // every byte shown as two digits

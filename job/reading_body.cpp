@@ -332,7 +332,7 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
 
 // A line of code: the names of fonts defined in a resource section, or asked for in the body.
 void ReadCode(Body& body, int16_t n) {
-    if (std::memchr(body.line, '/', static_cast<std::size_t>(n)) == nullptr) return;
+    if (!body.pieces->slash) return;
     const std::string_view line(body.line, static_cast<std::size_t>(n));
     if (body.resourceDepth > 0 || body.fontFile) {
         const std::string_view name = FontNameEntry(line);

@@ -4,6 +4,9 @@
 #include "job/reading_pieces.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "stream/bounded_stream.h"
 #include "stream/stream.h"
@@ -35,6 +38,38 @@ void Fill(ReadingPieces* pieces, int32_t want) {
     }
 }
 
+// Where a piece of span bytes at from ends: the index of its first CR or LF, or -1 when it has
+// none; and whether a '/' comes before that, all in one pass (code without one names no font).
+int32_t FindEnding(const char* from, int32_t span, bool* slash) {
+    int32_t at = 0;
+    bool seen = false;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i solidus = _mm_set1_epi8('/');
+    for (; at + 16 <= span; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        const auto ends = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        const auto slashes =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, solidus)));
+        if (ends != 0) {
+            const int first = __builtin_ctz(ends);
+            *slash = seen || (slashes & ((1u << first) - 1)) != 0;
+            return at + first;
+        }
+        seen = seen || slashes != 0;
+    }
+#endif
+    for (; at < span; ++at) {
+        const char c = from[at];
+        if (c == '\n' || c == '\r') break;
+        seen = seen || c == '/';
+    }
+    *slash = seen;
+    return at < span ? at : -1;
+}
+
 } // namespace
 
 void StartPieces(ReadingPieces* pieces, Stream* stream) {
@@ -45,21 +80,19 @@ void StartPieces(ReadingPieces* pieces, Stream* stream) {
 std::string_view NextPiece(ReadingPieces* pieces) {
     if (!pieces->inBlocks) {
         const int16_t n = stream_read(pieces->line, 1, readingPieceCapacity, pieces->stream);
-        return n > 0 ? std::string_view(pieces->line, static_cast<std::size_t>(n))
-                     : std::string_view();
+        if (n <= 0) return {};
+        pieces->slash = std::memchr(pieces->line, '/', static_cast<std::size_t>(n)) != nullptr;
+        return {pieces->line, static_cast<std::size_t>(n)};
     }
-    Fill(pieces, readingPieceCapacity); // the longest piece and the byte after it
+    if (pieces->end - pieces->at < readingPieceCapacity && !pieces->ended)
+        Fill(pieces, readingPieceCapacity); // the longest piece and the byte after it
     const int32_t available = pieces->end - pieces->at;
     if (available <= 0) return {};
     const char* from = pieces->block + pieces->at;
-    const auto span = static_cast<std::size_t>(available < pieceLimit ? available : pieceLimit);
-    const void* lf = std::memchr(from, '\n', span);
-    const std::size_t beforeLf =
-        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : span;
-    const void* cr = std::memchr(from, '\r', beforeLf);
-    const auto* ending = static_cast<const char*>(cr != nullptr ? cr : lf);
-    auto count = static_cast<int32_t>(ending != nullptr ? ending - from + 1 : span);
-    if (ending != nullptr && count < available && from[count] == (*ending == '\n' ? '\r' : '\n'))
+    const int32_t span = available < pieceLimit ? available : pieceLimit;
+    const int32_t ending = FindEnding(from, span, &pieces->slash);
+    int32_t count = ending >= 0 ? ending + 1 : span;
+    if (ending >= 0 && count < available && from[count] == (from[ending] == '\n' ? '\r' : '\n'))
         count += 1;
     pieces->at += count;
     return {from, static_cast<std::size_t>(count)};

@@ -18,6 +18,7 @@ struct ReadingPieces {
     int32_t at = 0;
     int32_t end = 0;
     bool ended = false;
+    bool slash = false;                // the last piece holds a '/' (before its ending)
     char line[readingPieceCapacity]{}; // the piece read line by line
     char block[32 * 1024];
 };
@@ -25,7 +26,7 @@ struct ReadingPieces {
 // The stream from where it stands, read in blocks where it can be.
 void StartPieces(ReadingPieces* pieces, Stream* stream);
 // The next piece as successive stream_read calls of readingPieceCapacity would give it, valid
-// until the next call; empty at the end of input.
+// until the next call; empty at the end of input. pieces->slash tells whether it holds a '/'.
 std::string_view NextPiece(ReadingPieces* pieces);
 // Passes over up to bytes bytes as they are (binary data); returns how many the input held.
 int64_t PassBytes(ReadingPieces* pieces, int64_t bytes);

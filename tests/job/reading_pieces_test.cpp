@@ -1,6 +1,7 @@
 // Tests of the reading's pieces: out of blocks of a file's bytes, the same pieces as the stream's
 // line reader gives one call at a time, across every kind of line end, long lines cut, block
-// boundaries, binary data passed over, and the end of a bounded stretch.
+// boundaries, binary data passed over, and the end of a bounded stretch; and whether a piece
+// holds a '/'.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,14 +16,16 @@ namespace {
 
 using Pieces = std::vector<std::string>;
 
-// Lines of many lengths and every ending, past several blocks, deterministic.
+// Lines of many lengths and every ending, past several blocks, some holding a '/' near their
+// end, deterministic.
 std::string MixedLines(std::size_t size) {
     const char* endings[] = {"\n", "\r\n", "\n\r", "\r", "\r\r", "\n\n"};
     std::string text = "%!PS\n";
     for (uint32_t state = 7; text.size() < size;) {
         state = state * 1103515245u + 12345u;
         const std::size_t length = (state >> 8) % 700;
-        text.append(length, static_cast<char>('a' + state % 26));
+        text.append(length, "ab/%x "[state % 6]);
+        if (state % 5 == 0) text.push_back('/');
         text += endings[(state >> 20) % 6];
     }
     return text;
@@ -52,6 +55,7 @@ Pieces ByBlocks(Stream* stream, int64_t pass, const std::string& bytes, int64_t 
     int64_t at = start;
     for (std::string_view piece; !(piece = NextPiece(&reader)).empty();) {
         pieces.emplace_back(piece);
+        EXPECT_EQ(reader.slash, piece.find('/') != std::string_view::npos) << pieces.size();
         at += static_cast<int64_t>(piece.size());
         const int64_t held = PassBytes(&reader, pass);
         pieces.back() += bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(held));

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "job/font_requests.h"
 #include "job/job_errors.h"
@@ -78,9 +80,24 @@ void ReadBinaryEps(Stream* stream, DocumentReading* reading) {
     ReadInside(stream, postScript.offset, postScript.length, reading);
 }
 
+// Whether the leading bytes of the file name a font: a font program without its header line.
+bool LeadsWithFontName(Stream* stream) {
+    if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return false;
+    std::string lead(static_cast<std::size_t>(leadingByteLimit), '\0');
+    const int32_t got = handle_read(lead.data(), 1, lead.size(), stream->handle);
+    lead.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return lead.find("/FontName") != std::string::npos;
+}
+
 // A file that looks unknown: a rewriter's head or a printer job language header may stand in
-// front of a document.
-void ReadBehindHead(Stream* stream, DocumentReading* reading) {
+// front of a document, or it may be a font without its header line. Its leading lines are read
+// only when its first line begins one of the first two, or its leading bytes name a font.
+void ReadBehindHead(Stream* stream, std::string_view firstLine, DocumentReading* reading) {
+    while (!firstLine.empty() && (firstLine.back() == '\n' || firstLine.back() == '\r'))
+        firstLine.remove_suffix(1);
+    if (!BeginsRewriterHead(firstLine) && !BeginsPjl(firstLine) &&
+        !BeginsResourceFile(firstLine) && !LeadsWithFontName(stream))
+        return;
     if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return;
     LeadingLines lines;
     ReadLeadingLines(stream, &lines);
@@ -121,7 +138,7 @@ void ReadWholeFile(Stream* stream, DocumentReading* reading) {
             reading->head.assign(head, got > 0 ? static_cast<std::size_t>(got) : 0);
         }
         reading->countedSize = stream_length(stream);
-        ReadBehindHead(stream, reading);
+        ReadBehindHead(stream, std::string_view(first, static_cast<std::size_t>(n)), reading);
     } else if (reading->kind == KindPackedFont) {
         const int64_t length = stream_length(stream);
         reading->countedSize = AddSize(length, length); // every byte shown as two digits

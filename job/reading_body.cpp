@@ -12,18 +12,16 @@
 #include <unordered_set>
 
 #include "job/font_requests.h"
+#include "job/reading_pieces.h"
 #include "job/resource_names.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
-#include "stream/bounded_stream.h"
 #include "stream/ps_stream.h"
-#include "stream/stream.h"
 
 static_assert(ReadNameLimit == ResourceNameLimit);
 
 namespace {
 
-constexpr int16_t lineCapacity = 256;
 // A value longer than this is cut here: far beyond any real title.
 constexpr std::size_t longestValue = std::size_t{1} << 20;
 // Sections kept; past this many the list is marked incomplete (a section takes about 60 bytes).
@@ -36,7 +34,7 @@ struct OpenSection {
 };
 
 struct Body {
-    Stream* stream;
+    ReadingPieces* pieces;
     int64_t base;
     DocumentReading* reading;
     BodyCount* count;
@@ -54,7 +52,7 @@ struct Body {
     bool wantsFontName = false; // its first line named no font: its /FontName will
     bool fontNamed = false;     // an exit-server job's first font gave its name
     TokenBuffer tokens{};
-    char line[lineCapacity]{};
+    const char* line = nullptr; // the piece just read, valid until the next is
 };
 
 int SlotOf(KeywordCode code) {
@@ -94,30 +92,18 @@ int64_t CountValue(const char* text, int64_t limit) {
 }
 
 int16_t ReadLine(Body& body) {
-    const int16_t n = stream_read(body.line, 1, lineCapacity, body.stream);
+    const std::string_view piece = NextPiece(body.pieces);
+    body.line = piece.data();
+    const auto n = static_cast<int16_t>(piece.size());
     if (n > 0) body.count->counted = AddSize(body.count->counted, n);
     return n;
-}
-
-int32_t ReadBytes(Body& body, char* buffer, int32_t want) {
-    if (body.stream->class_id == bounded_class_id)
-        return bounded_read_bytes(buffer, want, body.stream);
-    return handle_read(buffer, 1, want, body.stream->handle);
 }
 
 // Binary data goes by its declared byte count, as the scanner steps over it; returns the bytes
 // the file held.
 int64_t StepBytes(Body& body, int64_t bytes) {
-    int64_t held = 0;
-    char block[lineCapacity];
-    while (bytes > 0) {
-        const auto want = static_cast<int32_t>(bytes < lineCapacity ? bytes : lineCapacity);
-        const int32_t got = ReadBytes(body, block, want);
-        if (got <= 0) break;
-        body.count->counted = AddSize(body.count->counted, got);
-        held += got;
-        bytes -= got;
-    }
+    const int64_t held = PassBytes(body.pieces, bytes);
+    body.count->counted = AddSize(body.count->counted, held);
     return held;
 }
 
@@ -346,7 +332,7 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
 
 // A line of code: the names of fonts defined in a resource section, or asked for in the body.
 void ReadCode(Body& body, int16_t n) {
-    if (std::memchr(body.line, '/', static_cast<std::size_t>(n)) == nullptr) return;
+    if (!body.pieces->slash) return;
     const std::string_view line(body.line, static_cast<std::size_t>(n));
     if (body.resourceDepth > 0 || body.fontFile) {
         const std::string_view name = FontNameEntry(line);
@@ -408,7 +394,9 @@ ReadNames NamesOf(const ResourceNameList& list) {
 
 void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentReading* reading,
                       BodyCount* count) {
-    Body body{stream, base, reading, count, {}, {}, {}, false, {}};
+    ReadingPieces pieces;
+    StartPieces(&pieces, stream);
+    Body body{&pieces, base, reading, count, {}, {}, {}, false, {}};
     bool lineEnded = true;      // the last piece read ended its line
     bool lineIsComment = false; // the line it belongs to begins with "%%", and is not %%EOF
     for (bool first = true;; first = false) {

@@ -58,7 +58,7 @@ bool EntersPostScript(std::string_view line) {
 
 } // namespace
 
-bool BeginsRewriterHead(const std::string& first) {
+bool BeginsRewriterHead(std::string_view first) {
     return first == headRule;
 }
 
@@ -92,7 +92,7 @@ ReadRewrite ReadRewriterHead(const LeadingLines& leading, std::size_t* documentL
     return head;
 }
 
-bool BeginsPjl(const std::string& first) {
+bool BeginsPjl(std::string_view first) {
     return first.starts_with(universalExit);
 }
 
@@ -112,7 +112,7 @@ bool ReadPjlHeader(const LeadingLines& leading, int64_t* start) {
     return false;
 }
 
-bool BeginsResourceFile(const std::string& first) {
+bool BeginsResourceFile(std::string_view first) {
     return first.starts_with("%%BeginFont:") || first.starts_with("%%BeginResource:") ||
            first.starts_with("%%BeginProcSet:");
 }

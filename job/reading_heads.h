@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/document_reading.h"
@@ -18,12 +19,12 @@ struct LeadingLines {
 // of the first line of the document behind them.
 ReadRewrite ReadRewriterHead(const LeadingLines& lines, std::size_t* documentLine);
 // Whether the first line begins the rewriter's head comment.
-bool BeginsRewriterHead(const std::string& first);
+bool BeginsRewriterHead(std::string_view first);
 // A printer job language header: the universal exit, "@PJL" lines, then the PostScript from
 // the line after "@PJL ENTER LANGUAGE = POSTSCRIPT" (its offset in *start). False otherwise.
 bool ReadPjlHeader(const LeadingLines& lines, int64_t* start);
 // Whether the first line begins a resource section: a file that is one font, procedure set or
 // resource cut out of a document.
-bool BeginsResourceFile(const std::string& first);
+bool BeginsResourceFile(std::string_view first);
 // Whether the first line begins with the universal exit of a printer job language.
-bool BeginsPjl(const std::string& first);
+bool BeginsPjl(std::string_view first);

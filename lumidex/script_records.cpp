@@ -1,6 +1,7 @@
 // The records run: one JSON line or CSV row per file, every operand in order. A file that cannot
 // be scanned is a record with its error and the walk goes on; an operand that matches nothing
-// and a folder that cannot be read are said on the error stream.
+// and a folder that cannot be read are said on the error stream. The files of a walk's small
+// folders are read together, a batch of folders at a time, so that they keep the crew busy.
 #include <cstring>
 
 #include "lumidex/fact_writers.h"
@@ -14,11 +15,24 @@
 
 namespace {
 
+// A folder of the walk whose files wait to be read with those of the folders after it.
+struct PendingFolder {
+    std::string failure; // why it could not be read; empty when it could
+    size_t end;          // one past its last file in the batch's list
+};
+
+// Folders are gathered until their files are this many, or the folders this many.
+constexpr size_t batchFiles = 8192;
+constexpr size_t batchFolders = 256;
+
 struct RecordsState {
     const ScriptRun* run;
     ScanCrew* crew;
     int64_t found = 0; // files of the current operand
     bool failed = false;
+    std::vector<PendingFolder> pending{}; // the batch, in walk order
+    PathList batch{};                     // their files, whole paths
+    size_t saying = 0;                    // the first pending folder not yet ended
 };
 
 void Write(FILE* out, const std::string& text) {
@@ -68,6 +82,40 @@ void WriteFiles(RecordsState* state, const PathList& paths) {
     ScanInOrder(paths, run.settings, state->crew, steps);
 }
 
+// Ends the pending folders whose files all come before file index (all of them at the end of
+// the batch): a folder that could not be read is said after its last record, as a walk that
+// reads it alone says it.
+void EndFoldersBefore(RecordsState* state, size_t index) {
+    for (; state->saying < state->pending.size() && state->pending[state->saying].end <= index;
+         ++state->saying) {
+        const std::string& failure = state->pending[state->saying].failure;
+        if (failure.empty()) continue;
+        SayUnreadFolder(state->run->err, failure, state->run->errTerminal);
+        state->failed = true;
+    }
+}
+
+int16_t DeliverBatchRecord(size_t index, const std::string& path, HeldScan* scan, int16_t rendered,
+                           void* context) {
+    auto* state = static_cast<RecordsState*>(context);
+    EndFoldersBefore(state, index);
+    return DeliverRecord(index, path, scan, rendered, state);
+}
+
+void WriteBatch(RecordsState* state) {
+    if (state->pending.empty()) return;
+    state->saying = 0;
+    const ScriptRun& run = *state->run;
+    const ScanSteps steps = {RenderRecord, &run, DeliverBatchRecord, state, false};
+    // Folders of about one file each are read better on the calling thread, which holds their
+    // chain, than by workers that each open the folder of every file again.
+    ScanCrew* crew = state->batch.size() >= 2 * state->pending.size() ? state->crew : nullptr;
+    ScanInOrder(state->batch, run.settings, crew, steps);
+    EndFoldersBefore(state, state->batch.size());
+    state->pending.clear();
+    state->batch = PathList();
+}
+
 // Standard input, read here and recorded as "-".
 void WriteStandardInput(RecordsState* state) {
     HeldScan scan;
@@ -75,14 +123,18 @@ void WriteStandardInput(RecordsState* state) {
     DeliverRecord(0, "-", &scan, rendered, state);
 }
 
-void WriteFolder(const std::string& operand, void* context) {
+void GatherFolder(const std::string& operand, void* context) {
     auto* state = static_cast<RecordsState*>(context);
     std::string failure;
-    WriteFiles(state, WalkPaths(operand, *state->run->fs, &failure));
-    if (!failure.empty()) {
-        SayUnreadFolder(state->run->err, failure, state->run->errTerminal);
-        state->failed = true;
+    const PathList files = WalkPaths(operand, *state->run->fs, &failure);
+    std::string path;
+    for (size_t i = 0; i < files.size(); ++i) {
+        files.PathAt(i, &path);
+        state->batch.Add(path);
     }
+    state->pending.push_back({std::move(failure), state->batch.size()});
+    if (state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
+        WriteBatch(state);
 }
 
 } // namespace
@@ -125,7 +177,8 @@ int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands)
             state.failed = true;
             break;
         case OperandKind::Search:
-            VisitFolderTree(operand, run.recursive, *run.fs, WriteFolder, &state);
+            VisitFolderTree(operand, run.recursive, *run.fs, GatherFolder, &state);
+            WriteBatch(&state);
             // An existing folder matches even when it holds no file.
             if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {
                 SayNoMatch(run.err, operand, run.errTerminal);

@@ -67,6 +67,11 @@ bool MemoryFindFirst(const FileSystem* fs, const std::string& pattern, SearchRec
     std::string folder = Resolve(*directory, pattern.substr(0, mask_start));
     if (folder.back() != '\\') folder += '\\';
     std::string mask = pattern.substr(mask_start);
+    for (const std::string& unreadable : directory->unreadable)
+        if (folder == unreadable + '\\') {
+            FailSearch(record, "Permission denied");
+            return false;
+        }
 
     constexpr uint8_t excluded = DOS_HIDDEN | DOS_SYSTEM | DOS_DIRECTORY | DOS_VOLUME | DOS_DEVICE;
     for (const MemoryEntry& entry : directory->entries) {

@@ -21,9 +21,10 @@ struct MemoryEntry {
 };
 
 struct MemoryDirectory {
-    std::vector<MemoryEntry> entries;  // the search returns them in this order
-    std::string current = "C:\\";      // current drive and its directory
-    std::vector<std::string> searches; // every pattern the search was asked for
+    std::vector<MemoryEntry> entries;    // the search returns them in this order
+    std::string current = "C:\\";        // current drive and its directory
+    std::vector<std::string> searches;   // every pattern the search was asked for
+    std::vector<std::string> unreadable; // folders whose files cannot be searched
 };
 
 // The interface over the directory; the directory must outlive it.

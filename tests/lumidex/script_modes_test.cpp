@@ -282,4 +282,18 @@ TEST(ScriptModes, UnscannableFilesAreRecordsAndTheWalkGoesOn) {
                                 "C:\\PS\\A B\\*.EPS", "C:\\PS\\B\\*.EPS", "C:\\EMPTY\\*.EPS"}));
 }
 
+// A folder of the walk that cannot be read is said once, the folders around it still recorded.
+TEST(ScriptModes, UnreadFolderIsSaidAndTheWalkGoesOn) {
+    MemoryDirectory tree = Tree();
+    tree.unreadable = {"C:\\PS\\A"};
+    for (const char* mode : {"--json", "--csv"}) {
+        const TreeRun run = RunLumidexOnTree(tree, {mode, "--recursive", "C:\\PS"});
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_EQ(run.err, "lumidex: Cannot read the directory C:\\PS\\A\\: Permission denied\n")
+            << mode;
+        EXPECT_EQ(run.out.find("X.EPS"), std::string::npos) << mode;
+        EXPECT_NE(run.out.find("Y.EPS"), std::string::npos) << mode;
+    }
+}
+
 } // namespace

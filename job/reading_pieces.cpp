@@ -1,0 +1,123 @@
+// The pieces of a document's lines out of blocks of its bytes. A piece is at most capacity - 1
+// bytes through the first CR or LF, with the partner byte of a two-byte ending (CR LF, LF CR)
+// when it follows: the rule of the stream's line reader, which the tests hold this to.
+#include "job/reading_pieces.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "stream/bounded_stream.h"
+#include "stream/stream.h"
+
+namespace {
+
+constexpr int32_t pieceLimit = readingPieceCapacity - 1;
+constexpr auto blockSize = static_cast<int32_t>(sizeof(ReadingPieces::block));
+
+int32_t ReadBlock(ReadingPieces* pieces, char* to, int32_t want) {
+    Stream* stream = pieces->stream;
+    if (stream->class_id == bounded_class_id) return bounded_read_bytes(to, want, stream);
+    return handle_read(to, 1, want, stream->handle);
+}
+
+// At least want bytes buffered, unless the input ends first.
+void Fill(ReadingPieces* pieces, int32_t want) {
+    if (pieces->end - pieces->at >= want || pieces->ended) return;
+    const int32_t kept = pieces->end - pieces->at;
+    std::memmove(pieces->block, pieces->block + pieces->at, static_cast<std::size_t>(kept));
+    pieces->at = 0;
+    pieces->end = kept;
+    while (pieces->end < want && !pieces->ended) {
+        const int32_t got = ReadBlock(pieces, pieces->block + pieces->end, blockSize - pieces->end);
+        if (got <= 0)
+            pieces->ended = true;
+        else
+            pieces->end += got;
+    }
+}
+
+// Where a piece of span bytes at from ends: the index of its first CR or LF, or -1 when it has
+// none; and whether a '/' comes before that, all in one pass (code without one names no font).
+int32_t FindEnding(const char* from, int32_t span, bool* slash) {
+    int32_t at = 0;
+    bool seen = false;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i solidus = _mm_set1_epi8('/');
+    for (; at + 16 <= span; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        const auto ends = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        const auto slashes =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, solidus)));
+        if (ends != 0) {
+            const int first = __builtin_ctz(ends);
+            *slash = seen || (slashes & ((1u << first) - 1)) != 0;
+            return at + first;
+        }
+        seen = seen || slashes != 0;
+    }
+#endif
+    for (; at < span; ++at) {
+        const char c = from[at];
+        if (c == '\n' || c == '\r') break;
+        seen = seen || c == '/';
+    }
+    *slash = seen;
+    return at < span ? at : -1;
+}
+
+} // namespace
+
+void StartPieces(ReadingPieces* pieces, Stream* stream) {
+    pieces->stream = stream;
+    pieces->inBlocks = stream != nullptr && !handle_is_stdin(stream->handle);
+}
+
+std::string_view NextPiece(ReadingPieces* pieces) {
+    if (!pieces->inBlocks) {
+        const int16_t n = stream_read(pieces->line, 1, readingPieceCapacity, pieces->stream);
+        if (n <= 0) return {};
+        pieces->slash = std::memchr(pieces->line, '/', static_cast<std::size_t>(n)) != nullptr;
+        return {pieces->line, static_cast<std::size_t>(n)};
+    }
+    if (pieces->end - pieces->at < readingPieceCapacity && !pieces->ended)
+        Fill(pieces, readingPieceCapacity); // the longest piece and the byte after it
+    const int32_t available = pieces->end - pieces->at;
+    if (available <= 0) return {};
+    const char* from = pieces->block + pieces->at;
+    const int32_t span = available < pieceLimit ? available : pieceLimit;
+    const int32_t ending = FindEnding(from, span, &pieces->slash);
+    int32_t count = ending >= 0 ? ending + 1 : span;
+    if (ending >= 0 && count < available && from[count] == (from[ending] == '\n' ? '\r' : '\n'))
+        count += 1;
+    pieces->at += count;
+    return {from, static_cast<std::size_t>(count)};
+}
+
+int64_t PassBytes(ReadingPieces* pieces, int64_t bytes) {
+    int64_t held = 0;
+    if (!pieces->inBlocks) {
+        while (bytes > 0) {
+            const auto want = static_cast<int32_t>(bytes < blockSize ? bytes : blockSize);
+            const int32_t got = ReadBlock(pieces, pieces->block, want);
+            if (got <= 0) break;
+            held += got;
+            bytes -= got;
+        }
+        return held;
+    }
+    while (bytes > 0) {
+        Fill(pieces, 1);
+        const int32_t available = pieces->end - pieces->at;
+        if (available <= 0) break;
+        const auto take = static_cast<int32_t>(bytes < available ? bytes : available);
+        pieces->at += take;
+        held += take;
+        bytes -= take;
+    }
+    return held;
+}

@@ -133,7 +133,10 @@ void ListFolder(const std::string& operand, void* context) {
         files.PathAt(i, &path);
         state->batch.Add(path);
     }
-    if (state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
+    // On one thread there is no crew to keep busy, and a folder's files are best scanned while
+    // the walk still holds the folder open.
+    if (state->batch.size() >= batchFiles || state->pending.size() >= batchFolders ||
+        state->run->fs->scan_workers <= 1)
         ScanBatch(state);
 }
 

@@ -220,6 +220,26 @@ int open_path(const char* path, int flags) {
     }
 }
 
+int open_folder_to_read(const char* path, bool* kept) {
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK;
+    *kept = false;
+    if (folderCache == nullptr) return openWhole(path, flags);
+    try {
+        FolderChain& chain = folderCache->chain;
+        const std::size_t length = std::strlen(path);
+        const int fd = openBelow(chain, path, length, flags);
+        if (fd < 0) return -1;
+        chain.keep(path, length, fd);
+        // Where the chain could not take it, it has closed it: the folder is opened afresh.
+        *kept = !chain.held.empty() && chain.held.back().second == fd;
+        return *kept ? fd : openWhole(path, flags);
+    } catch (const std::bad_alloc&) { // the pieces of the path
+        folderCache->chain.dropBeyond(0);
+        errno = ENOMEM;
+        return -1;
+    }
+}
+
 HandleFolderScope::HandleFolderScope() : owner_(folderCache == nullptr) {
     if (owner_) folderCache = new (std::nothrow) FolderCache;
 }

@@ -14,6 +14,7 @@
 
 #include "lumidex/file_system.h"
 #include "lumidex/paths.h"
+#include "lumidex/posix_entry_kind.h"
 #include "lumidex/search_record.h"
 #include "stream/open_path.h"
 
@@ -30,29 +31,6 @@ PathStatus PosixStatus(const FileSystem*, const std::string& path) {
     if (S_ISDIR(info.st_mode)) return PathStatus::Directory;
     if (S_ISREG(info.st_mode)) return PathStatus::RegularFile;
     return PathStatus::Device;
-}
-
-// What a folder's entry is, from d_type where the file system gives it: a stat only where it
-// says DT_UNKNOWN (one without following links, then one following a link where a file is
-// wanted) or for a link where a file is wanted.
-struct EntryKind {
-    bool regularFile; // after following links
-    bool realFolder;  // by its own name, never through a link, so no link loop traps a descent
-};
-
-EntryKind KindOfEntry(int folder, const char* name, unsigned char type, bool fileWanted) {
-    if (type == DT_REG) return {true, false};
-    if (type == DT_DIR) return {false, true};
-    struct stat info;
-    if (type == DT_UNKNOWN) {
-        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return {false, false};
-        if (S_ISDIR(info.st_mode)) return {false, true};
-        if (S_ISREG(info.st_mode)) return {true, false};
-        if (!S_ISLNK(info.st_mode)) return {false, false};
-    } else if (type != DT_LNK) {
-        return {false, false};
-    }
-    return {fileWanted && fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode), false};
 }
 
 // Calls take(name, type) for each entry of the folder open at fd; 0, or the system's error.
@@ -170,6 +148,24 @@ const FileSystem posixFileSystem = {
     nullptr, PosixFindFolders, PosixFileLength};
 
 } // namespace
+
+// From d_type where the file system gives it: a stat only where it says DT_UNKNOWN (one without
+// following links, then one following a link where a file is wanted) or for a link where a
+// file is wanted.
+EntryKind KindOfEntry(int folder, const char* name, unsigned char type, bool fileWanted) {
+    if (type == DT_REG) return {true, false};
+    if (type == DT_DIR) return {false, true};
+    struct stat info;
+    if (type == DT_UNKNOWN) {
+        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return {false, false};
+        if (S_ISDIR(info.st_mode)) return {false, true};
+        if (S_ISREG(info.st_mode)) return {true, false};
+        if (!S_ISLNK(info.st_mode)) return {false, false};
+    } else if (type != DT_LNK) {
+        return {false, false};
+    }
+    return {fileWanted && fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode), false};
+}
 
 const FileSystem& SystemFileSystem() {
     return posixFileSystem;

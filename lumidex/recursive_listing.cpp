@@ -133,10 +133,12 @@ void ListFolder(const std::string& operand, void* context) {
         files.PathAt(i, &path);
         state->batch.Add(path);
     }
-    // On one thread there is no crew to keep busy, and a folder's files are best scanned while
-    // the walk still holds the folder open.
-    if (state->batch.size() >= batchFiles || state->pending.size() >= batchFolders ||
-        state->run->fs->scan_workers <= 1)
+    // A folder's files are best scanned while the walk still holds the folder open: on one
+    // thread, where there is no crew to keep busy, and for a folder of one file met while no
+    // batch waits, which would not wake the crew.
+    const bool alone =
+        state->run->fs->scan_workers <= 1 || (files.size() <= 1 && state->pending.size() == 1);
+    if (alone || state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
         ScanBatch(state);
 }
 

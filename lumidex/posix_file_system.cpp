@@ -51,7 +51,7 @@ int ReadEntries(int fd, Take take) {
         }
     }
 #else
-    const int own = dup(fd);
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     DIR* dir = own < 0 ? nullptr : fdopendir(own);
     if (dir == nullptr) {
         const int error = errno;

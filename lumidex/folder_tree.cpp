@@ -19,8 +19,8 @@ struct PendingFolder {
 };
 
 // Reads the folder that walked names once, where the file system can: its files, kept for the
-// visit's own search, and its subfolders; their names (sorted) to names. A folder that cannot
-// be read holds no subfolders here; its own search says why.
+// visit's own search, and its subfolders, in byte order. A folder that cannot be read holds no
+// subfolders here; its own search says why.
 void ReadFolder(WalkedFolder* walked, const FileSystem& fs, SearchRecord* subfolders) {
     walked->files.subfolders = subfolders;
     walked->found = fs.find_first(&fs, walked->plan.pattern, &walked->files);

@@ -244,6 +244,7 @@ TEST(HandleFolderScope, LentFoldersServeOtherThreadsUntilReturned) {
             const HandleFolderScope other;
             read = first_bytes(first); // from the lent folder: no folder of its own kept
             EXPECT_EQ(open_descriptors(), before + 2);
+            handle_free_thread_buffer();
         }).join();
         EXPECT_EQ(read, "first");
         handle_return_folders();

@@ -16,7 +16,8 @@ struct SearchRecord;
 struct FileSystem;
 using StatusQueryFn = PathStatus (*)(const FileSystem* fs, const std::string& path);
 // Finds the normal files (not hidden, system or directory) that match the pattern; true when
-// the record holds a first name.
+// the record holds a first name. Where the record asks for the subfolders too, it may gather
+// them in the same read (see SearchRecord::subfolders).
 using FindFirstFn = bool (*)(const FileSystem* fs, const std::string& pattern,
                              SearchRecord* record);
 using CurrentDirectoryFn = bool (*)(const FileSystem* fs, std::string* path, std::string* reason);

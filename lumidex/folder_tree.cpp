@@ -1,5 +1,5 @@
 // The recursive walk over folders: an explicit stack, so no depth of folders can exhaust the
-// program's own stack, and each folder's subfolders read once, after its own files.
+// program's own stack, and each folder read once for its files and its subfolders alike.
 #include "lumidex/folder_tree.h"
 
 #include <vector>
@@ -11,30 +11,44 @@
 
 namespace {
 
-// The subfolders of the folder that the operand searches, as operands, in byte order; their
-// names too where names is given.
-std::vector<std::string> SubfolderOperands(const std::string& operand, const FileSystem& fs,
-                                           std::vector<std::string>* names = nullptr) {
-    const SearchPlan plan = PlanSearch(operand, fs);
+// A folder waiting in the walk: its operand, and whether the walk has read it as a subfolder
+// named in full, so that planning its search need not ask the file system what it is.
+struct PendingFolder {
+    std::string operand;
+    bool readAsFolder;
+};
+
+// Reads the folder that walked names once, where the file system can: its files, kept for the
+// visit's own search, and its subfolders, in byte order. A folder that cannot be read holds no
+// subfolders here; its own search says why.
+void ReadFolder(WalkedFolder* walked, const FileSystem& fs, SearchRecord* subfolders) {
+    walked->files.subfolders = subfolders;
+    walked->found = fs.find_first(&fs, walked->plan.pattern, &walked->files);
+    walked->files.subfolders = nullptr;
+    if (!walked->files.subfoldersRead && !fs.find_folders(&fs, walked->plan.prefix, subfolders))
+        ClearSearch(subfolders);
+    SortSearchMatches(subfolders);
+}
+
+// The subfolders read, as operands, in byte order; their names too where names is given.
+void SubfolderOperands(const std::string& operand, const SearchPlan& plan, const FileSystem& fs,
+                       SearchRecord* subfolders, std::vector<PendingFolder>* below,
+                       std::vector<std::string>* names) {
     // The walker appended a mask to a folder named in full: its subfolders are named in full.
     const bool namesFolder = plan.pattern != operand;
     const PathParts parts = SplitPath(plan.pattern);
     const std::string mask = parts.name + parts.extension;
-    SearchRecord search;
-    std::vector<std::string> operands;
-    // A folder that cannot be read holds no subfolders here; its own search says why.
-    if (!fs.find_folders(&fs, plan.prefix, &search)) return operands;
-    SortSearchMatches(&search);
-    for (bool found = StartSearch(&search); found; found = FindNext(&search)) {
-        if (names != nullptr) names->push_back(search.found);
-        operands.push_back(plan.prefix + search.found +
-                           (namesFolder ? std::string() : JoinSeparator(plan.prefix, fs) + mask));
+    for (bool found = StartSearch(subfolders); found; found = FindNext(subfolders)) {
+        if (names != nullptr) names->push_back(subfolders->found);
+        below->push_back({plan.prefix + subfolders->found +
+                              (namesFolder ? std::string() : JoinSeparator(plan.prefix, fs) + mask),
+                          namesFolder});
     }
-    return operands;
 }
 
-// The walk of both visits: the subfolders of a folder read after its visit, or, with
-// namesFirst, before it, whether or not the walk goes into them.
+// The walk of both visits: each folder read once before its visit, its files kept for the
+// visit's search and its subfolders walked after it; with namesFirst, the visit is given their
+// names, whether or not the walk goes into them.
 template <typename Visit>
 void WalkTree(const std::string& operand, bool recursive, bool namesFirst, const FileSystem& fs,
               Visit visit) {
@@ -42,15 +56,31 @@ void WalkTree(const std::string& operand, bool recursive, bool namesFirst, const
     // down costs what one near the top does.
     const HandleFolderScope scope;
     const bool reads = fs.find_folders != nullptr && (recursive || namesFirst);
-    std::vector<std::string> pending = {operand};
+    std::vector<PendingFolder> pending = {{operand, false}};
+    std::vector<std::string> names;
+    std::vector<PendingFolder> below;
     while (!pending.empty()) {
-        const std::string current = std::move(pending.back());
+        const PendingFolder current = std::move(pending.back());
         pending.pop_back();
-        std::vector<std::string> names;
-        std::vector<std::string> below;
-        if (reads && namesFirst) below = SubfolderOperands(current, fs, &names);
-        visit(current, names);
-        if (reads && !namesFirst) below = SubfolderOperands(current, fs);
+        names.clear();
+        below.clear();
+        if (!reads) {
+            visit(current.operand, names);
+            continue;
+        }
+        WalkedFolder walked = {&fs,
+                               current.operand,
+                               current.readAsFolder ? PlanFolderSearch(current.operand, fs)
+                                                    : PlanSearch(current.operand, fs),
+                               {}};
+        SearchRecord subfolders;
+        ReadFolder(&walked, fs, &subfolders);
+        SubfolderOperands(current.operand, walked.plan, fs, &subfolders, &below,
+                          namesFirst ? &names : nullptr);
+        {
+            const WalkedFolderScope held(&walked);
+            visit(current.operand, names);
+        }
         if (recursive) pending.insert(pending.end(), below.rbegin(), below.rend());
     }
 }

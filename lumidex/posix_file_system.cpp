@@ -1,7 +1,8 @@
 // The file system on POSIX: the status query is stat (a FIFO, socket or device is reported as
 // a device so it is never opened), and the directory search reads the folder once, keeps the
 // regular files whose names match and do not begin with ".", and returns them in byte order;
-// the folder search keeps the real folders (no links) whose names do not begin with ".".
+// the folder search keeps the real folders (no links) whose names do not begin with ".", and
+// a walk gets both from the one read.
 // Paths of any length work: beyond the system's limit they are opened a piece at a time.
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,8 @@
 
 #include "lumidex/file_system.h"
 #include "lumidex/paths.h"
+#include "lumidex/posix_entry_kind.h"
+#include "lumidex/search_record.h"
 #include "stream/open_path.h"
 
 namespace {
@@ -30,48 +33,66 @@ PathStatus PosixStatus(const FileSystem*, const std::string& path) {
     return PathStatus::Device;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-// Regular file after following links; d_type spares a stat for the common case.
-bool IsRegularFile(DIR* dir, const dirent* entry) {
-    if (entry->d_type == DT_REG) return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
-    struct stat info;
-    return fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
-}
-
-DIR* OpenFolder(const std::string& folder) {
-    int fd = open_path(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) {
-        int error = errno;
-        close(fd);
-        errno = error;
+// Calls take(name, type) for each entry of the folder open at fd; 0, or the system's error.
+template <typename Take>
+int ReadEntries(int fd, Take take) {
+#ifdef __linux__
+    // The entries straight from the kernel: the descriptor may be the folder scope's own, which
+    // a DIR stream would close.
+    alignas(8) char block[32768];
+    for (;;) {
+        const ssize_t got = getdents64(fd, block, sizeof block);
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            take(entry->d_name, entry->d_type);
+            at += entry->d_reclen;
+        }
     }
-    return dir;
-}
-
-// Reads the folder once and adds the names that keep takes (hidden names never) to the record.
-// A folder that does not exist holds no match; one that cannot be read says why in the record.
-template <typename Keep>
-bool CollectFolder(const std::string& folder, SearchRecord* record, Keep keep) {
-    std::unique_ptr<DIR, DirCloser> dir(OpenFolder(folder.empty() ? "." : folder));
-    if (!dir) {
-        if (errno != ENOENT && errno != ENOTDIR) FailSearch(record, std::strerror(errno));
-        return false;
+#else
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = own < 0 ? nullptr : fdopendir(own);
+    if (dir == nullptr) {
+        const int error = errno;
+        if (own >= 0) close(own);
+        return error;
     }
     for (;;) {
         errno = 0;
-        const dirent* entry = readdir(dir.get());
+        const dirent* entry = readdir(dir);
         if (entry == nullptr) break;
-        if (entry->d_name[0] != '.' && keep(dir.get(), entry))
-            AddSearchMatch(record, entry->d_name);
+        take(entry->d_name, entry->d_type);
     }
-    if (errno != 0) {
-        FailSearch(record, std::strerror(errno));
+    const int error = errno;
+    closedir(dir);
+    return error;
+#endif
+}
+
+// Reads the folder once: the regular files whose names the mask matches into files and, where
+// folders is given, the real folders into it; hidden names never. A folder that does not exist
+// holds no match; one that cannot be read says why in files.
+bool CollectFolder(const std::string& folder, const std::string* mask, SearchRecord* files,
+                   SearchRecord* folders) {
+    bool kept = false;
+    const int fd = open_folder_to_read(folder.empty() ? "." : folder.c_str(), &kept);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) FailSearch(files, std::strerror(errno));
+        return false;
+    }
+    const int error = ReadEntries(fd, [&](const char* name, unsigned char type) {
+        if (name[0] == '.') return;
+        const bool fileWanted = mask != nullptr && MatchesWildcard(*mask, name);
+        if (!fileWanted && folders == nullptr) return;
+        const EntryKind kind = KindOfEntry(fd, name, type, fileWanted);
+        if (fileWanted && kind.regularFile) AddSearchMatch(files, name);
+        if (folders != nullptr && kind.realFolder) AddSearchMatch(folders, name);
+    });
+    if (!kept) close(fd);
+    if (error != 0) {
+        if (folders != nullptr) ClearSearch(folders); // first: it may be the files' record
+        FailSearch(files, std::strerror(error));
         return false;
     }
     return true;
@@ -84,26 +105,19 @@ bool PosixFindFirst(const FileSystem*, const std::string& pattern, SearchRecord*
     std::string folder = parts.drive + parts.directory;
     // A drive letter without a directory means nothing here: there are no drives.
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') return false;
-    const auto matching_file = [&mask](DIR* dir, const dirent* entry) {
-        return MatchesWildcard(mask, entry->d_name) && IsRegularFile(dir, entry);
-    };
-    if (!CollectFolder(folder, record, matching_file)) return false;
+    SearchRecord* folders = record->subfolders;
+    if (folders != nullptr) {
+        ClearSearch(folders);
+        record->subfoldersRead = true;
+    }
+    if (!CollectFolder(folder, &mask, record, folders)) return false;
     SortSearchMatches(record);
     return StartSearch(record);
 }
 
-// A folder found by name, never through a symbolic link, so no link loop can trap a descent.
-bool IsRealFolder(DIR* dir, const dirent* entry) {
-    if (entry->d_type == DT_DIR) return true;
-    if (entry->d_type != DT_UNKNOWN) return false;
-    struct stat info;
-    return fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISDIR(info.st_mode);
-}
-
 bool PosixFindFolders(const FileSystem*, const std::string& folder, SearchRecord* record) {
     ClearSearch(record);
-    if (!CollectFolder(folder, record, IsRealFolder)) return false;
+    if (!CollectFolder(folder, nullptr, record, record)) return false;
     return StartSearch(record);
 }
 
@@ -134,6 +148,24 @@ const FileSystem posixFileSystem = {
     nullptr, PosixFindFolders, PosixFileLength};
 
 } // namespace
+
+// From d_type where the file system gives it: a stat only where it says DT_UNKNOWN (one without
+// following links, then one following a link where a file is wanted) or for a link where a
+// file is wanted.
+EntryKind KindOfEntry(int folder, const char* name, unsigned char type, bool fileWanted) {
+    if (type == DT_REG) return {true, false};
+    if (type == DT_DIR) return {false, true};
+    struct stat info;
+    if (type == DT_UNKNOWN) {
+        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return {false, false};
+        if (S_ISDIR(info.st_mode)) return {false, true};
+        if (S_ISREG(info.st_mode)) return {true, false};
+        if (!S_ISLNK(info.st_mode)) return {false, false};
+    } else if (type != DT_LNK) {
+        return {false, false};
+    }
+    return {fileWanted && fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode), false};
+}
 
 const FileSystem& SystemFileSystem() {
     return posixFileSystem;

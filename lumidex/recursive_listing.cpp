@@ -15,6 +15,7 @@
 #include "lumidex/script_runs.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
+#include "stream/handle.h"
 
 namespace {
 
@@ -117,7 +118,11 @@ void ScanBatch(ListingState* state) {
     // A worker opens the folder of each file it scans: for folders of about one file each that
     // doubles the work, and the calling thread, which holds their chain, does it better alone.
     ScanCrew* crew = state->batch.size() >= 2 * state->pending.size() ? state->crew : nullptr;
+    // The folders the walk has let go of are lent to the crew while it scans their files.
+    handle_lend_folders(false);
     ScanInOrder(state->batch, state->run->settings, crew, steps);
+    handle_return_folders();
+    handle_lend_folders(true);
     PrintUpTo(state, state->batch.size());
     state->pending.clear();
     state->batch = PathList();
@@ -133,7 +138,12 @@ void ListFolder(const std::string& operand, void* context) {
         files.PathAt(i, &path);
         state->batch.Add(path);
     }
-    if (state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
+    // A folder's files are best scanned while the walk still holds the folder open: on one
+    // thread, where there is no crew to keep busy, and for a folder of one file met while no
+    // batch waits, which would not wake the crew.
+    const bool alone =
+        state->run->fs->scan_workers <= 1 || (files.size() <= 1 && state->pending.size() == 1);
+    if (alone || state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
         ScanBatch(state);
 }
 
@@ -158,8 +168,10 @@ int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operan
             break;
         case OperandKind::StandardInput: // a name here: the listing reads no standard input
         case OperandKind::Search:
+            handle_lend_folders(true);
             VisitFolderTree(operand, run.recursive, *run.fs, ListFolder, &state);
             ScanBatch(&state);
+            handle_lend_folders(false);
             if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {
                 SayNoMatch(run.err, operand, run.errTerminal);
                 state.failed = true;

@@ -30,10 +30,12 @@ bool StartSearch(SearchRecord* record) {
 }
 
 void ClearSearch(SearchRecord* record) {
+    SearchRecord* const subfolders = record->subfolders;
     *record = SearchRecord{};
+    record->subfolders = subfolders;
 }
 
 void FailSearch(SearchRecord* record, std::string_view reason) {
-    *record = SearchRecord{};
+    ClearSearch(record);
     record->failure.assign(reason);
 }

@@ -16,6 +16,11 @@ struct SearchRecord {
     std::size_t next = 0;
     std::string found;
     std::string failure; // why the folder could not be read; empty when it could or is absent
+    // Set by a walk that wants the folders of the folder searched too: a file system that can
+    // gathers them there in the same read of the folder, as find_folders would (unsorted), and
+    // sets subfoldersRead. Clearing or failing the record keeps the request.
+    SearchRecord* subfolders = nullptr;
+    bool subfoldersRead = false;
 };
 
 // Moves the record to the next match; false when there is none.

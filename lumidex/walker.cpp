@@ -9,14 +9,27 @@ char JoinSeparator(std::string_view path, const FileSystem& fs) {
     return last == std::string_view::npos ? fs.separator : path[last];
 }
 
-SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
+namespace {
+
+thread_local WalkedFolder* walkedFolder = nullptr;
+
+// The thread's walked folder where it is the one path names on fs.
+WalkedFolder* WalkedFolderOf(std::string_view path, const FileSystem& fs) {
+    WalkedFolder* walked = walkedFolder;
+    if (walked == nullptr || walked->fs != &fs) return nullptr;
+    return path == walked->operand || path == walked->plan.pattern ? walked : nullptr;
+}
+
+// known: what the path is, where the caller knows it; null to ask the file system.
+SearchPlan Plan(std::string_view path, const FileSystem& fs, const PathStatus* known) {
     const char separator = JoinSeparator(path, fs);
     std::string pattern(path);
     PathParts parts = SplitPath(pattern);
     const std::string all_files = "*.*";
 
     // A directory named in full: search inside it.
-    if (!(parts.flags & PATH_WILDCARDS) && fs.status(&fs, pattern) == PathStatus::Directory) {
+    if (!(parts.flags & PATH_WILDCARDS) &&
+        (known != nullptr ? *known : fs.status(&fs, pattern)) == PathStatus::Directory) {
         pattern += separator + all_files;
         parts = SplitPath(pattern);
     }
@@ -35,10 +48,39 @@ SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
     return {pattern, JoinPath(parts.drive, parts.directory, separator)};
 }
 
+} // namespace
+
+SearchPlan PlanSearch(std::string_view path, const FileSystem& fs) {
+    if (const WalkedFolder* walked = WalkedFolderOf(path, fs)) return walked->plan;
+    return Plan(path, fs, nullptr);
+}
+
+SearchPlan PlanFolderSearch(std::string_view folder, const FileSystem& fs) {
+    constexpr PathStatus directory = PathStatus::Directory;
+    return Plan(folder, fs, &directory);
+}
+
+WalkedFolderScope::WalkedFolderScope(WalkedFolder* folder) : outer_(walkedFolder) {
+    walkedFolder = folder;
+}
+
+WalkedFolderScope::~WalkedFolderScope() {
+    walkedFolder = outer_;
+}
+
 PathList WalkPaths(std::string_view pattern, const FileSystem& fs, std::string* failure) {
-    SearchPlan plan = PlanSearch(pattern, fs);
+    WalkedFolder* walked = WalkedFolderOf(pattern, fs);
+    if (walked != nullptr && walked->taken) walked = nullptr;
+    SearchPlan plan = walked != nullptr ? walked->plan : Plan(pattern, fs, nullptr);
     SearchRecord search;
-    const bool found = fs.find_first(&fs, plan.pattern, &search);
+    bool found = false;
+    if (walked != nullptr) {
+        search = std::move(walked->files);
+        found = walked->found;
+        walked->taken = true;
+    } else {
+        found = fs.find_first(&fs, plan.pattern, &search);
+    }
     if (failure != nullptr) {
         failure->clear();
         if (!search.failure.empty())

@@ -9,6 +9,7 @@
 
 #include "lumidex/file_system.h"
 #include "lumidex/path_list.h"
+#include "lumidex/search_record.h"
 
 struct SearchPlan {
     std::string pattern; // what the directory search is asked for
@@ -16,6 +17,9 @@ struct SearchPlan {
 };
 
 SearchPlan PlanSearch(std::string_view path, const FileSystem& fs);
+// The same of a path the file system has just said is a folder (a subfolder a walk has read),
+// without asking it again.
+SearchPlan PlanFolderSearch(std::string_view folder, const FileSystem& fs);
 
 // The separator that joins a name to path: the file system's own, or, where it keeps a path's
 // separator, the last one path has (the file system's where it has none).
@@ -32,3 +36,28 @@ int16_t WalkDirectory(std::string_view pattern, WalkCallback callback, void* con
 // The paths the walk hands over, in its order, all at once: for scanning them ahead. failure as
 // for WalkDirectory.
 PathList WalkPaths(std::string_view pattern, const FileSystem& fs, std::string* failure = nullptr);
+
+// The folder a walk has just read, while it visits it: PlanSearch and WalkPaths of its operand
+// (or of its plan's pattern) on the same file system take the plan and the files read, the
+// files once, instead of asking the file system again.
+struct WalkedFolder {
+    const FileSystem* fs;
+    std::string operand;
+    SearchPlan plan;
+    SearchRecord files; // as find_first left it
+    bool found = false; // what find_first returned
+    bool taken = false; // the files have gone to a WalkPaths
+};
+
+// While one is alive, its folder is the walked folder of the thread; one inside another hides
+// it until it ends.
+class WalkedFolderScope {
+  public:
+    explicit WalkedFolderScope(WalkedFolder* folder);
+    ~WalkedFolderScope();
+    WalkedFolderScope(const WalkedFolderScope&) = delete;
+    WalkedFolderScope& operator=(const WalkedFolderScope&) = delete;
+
+  private:
+    WalkedFolder* outer_;
+};

@@ -48,3 +48,12 @@ struct HandleFolderScope {
   private:
     bool owner_; // false for a scope inside another on the same thread, which leaves it be
 };
+
+// Lending a walk's folders to the threads that scan its files: while a thread lends, each folder
+// its folder scope lets go of stays open (up to 128, and an eighth of the descriptor limit), and a
+// file opened in one of them on any thread is opened from its descriptor, so the scanning threads
+// need not open the walk's folders again. handle_return_folders closes those lent. Lend, and
+// return, only while no other thread opens files (between the scans of a crew); stop lending before
+// they do. Nothing on Windows.
+void handle_lend_folders(bool lend);
+void handle_return_folders();

@@ -108,3 +108,8 @@ bool system_names_regular_file(const char* path) {
 HandleFolderScope::HandleFolderScope() : owner_(false) {}
 
 HandleFolderScope::~HandleFolderScope() = default;
+
+// Nothing is lent where nothing is kept.
+void handle_lend_folders(bool) {}
+
+void handle_return_folders() {}

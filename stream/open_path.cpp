@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <new>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,44 @@ std::size_t CommonLength(const char* a, const char* b, std::size_t n) {
 // chainLimit descriptors are held, the deepest; a walk back above them starts afresh.
 constexpr std::size_t chainLimit = 32;
 
+// The folders a thread lends to the threads that scan their files (handle_lend_folders), by
+// their paths through the last '/': written only by the lending thread while no other thread
+// opens files, read by every thread that opens one.
+// At most an eighth of the descriptors the process may hold, and never more than 128, so that
+// lent folders never keep a file from opening under a low limit.
+std::size_t LendLimit() {
+    static const std::size_t limit = [] {
+        struct rlimit files {};
+        if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+            return std::size_t{128};
+        return std::min<std::size_t>(128, static_cast<std::size_t>(files.rlim_cur / 8));
+    }();
+    return limit;
+}
+std::unordered_map<std::string, int> lentFolders;
+thread_local bool lending = false;
+
+// Lets go of the folder whose path is the first length bytes of path: lent where the thread
+// lends and there is room, else closed.
+void LetGo(const std::string& path, std::size_t length, int fd) {
+    if (lending && lentFolders.size() < LendLimit()) {
+        try {
+            if (lentFolders.emplace(path.substr(0, length), fd).second) return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    close(fd);
+}
+
+// The descriptor of a lent folder, whose path is the first length bytes of path; -1 for none.
+int LentFolder(const char* path, std::size_t length) {
+    if (lentFolders.empty()) return -1;
+    thread_local std::string key;
+    key.assign(path, length);
+    const auto found = lentFolders.find(key);
+    return found == lentFolders.end() ? -1 : found->second;
+}
+
 struct FolderChain {
     std::string path;                              // the deepest folder's, ending in '/'
     std::vector<std::pair<std::size_t, int>> held; // prefix lengths of path, shallow to deep
@@ -98,7 +138,7 @@ struct FolderChain {
     ~FolderChain() { dropBeyond(0); }
     void dropBeyond(std::size_t count) {
         while (held.size() > count) {
-            close(held.back().second);
+            LetGo(path, held.back().first, held.back().second);
             held.pop_back();
         }
     }
@@ -145,7 +185,7 @@ struct FolderChain {
             return;
         }
         if (held.size() == chainLimit) {
-            close(held.front().second);
+            LetGo(path, held.front().first, held.front().second);
             held.erase(held.begin());
         }
         held.emplace_back(path.size(), fd); // within the room reserved
@@ -191,6 +231,7 @@ int openThroughChain(const char* path, int flags) {
 // opened when it is not the deepest; -1 for none.
 int folderOf(FolderChain* chain, const char* path, std::size_t nameAt) {
     if (!chain->holdsDeepest(path, nameAt)) {
+        if (const int lent = LentFolder(path, nameAt); lent >= 0) return lent;
         const std::string folder(path, nameAt);
         const int fd = openBelow(*chain, folder.c_str(), nameAt, folderFlags);
         if (fd < 0) return -1;
@@ -218,6 +259,36 @@ int open_path(const char* path, int flags) {
         errno = ENOMEM;
         return -1;
     }
+}
+
+int open_folder_to_read(const char* path, bool* kept) {
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK;
+    *kept = false;
+    if (folderCache == nullptr) return openWhole(path, flags);
+    try {
+        FolderChain& chain = folderCache->chain;
+        const std::size_t length = std::strlen(path);
+        const int fd = openBelow(chain, path, length, flags);
+        if (fd < 0) return -1;
+        chain.keep(path, length, fd);
+        // Where the chain could not take it, it has closed it: the folder is opened afresh.
+        *kept = !chain.held.empty() && chain.held.back().second == fd;
+        return *kept ? fd : openWhole(path, flags);
+    } catch (const std::bad_alloc&) { // the pieces of the path
+        folderCache->chain.dropBeyond(0);
+        errno = ENOMEM;
+        return -1;
+    }
+}
+
+void handle_lend_folders(bool lend) {
+    lending = lend;
+}
+
+void handle_return_folders() {
+    for (const auto& [path, fd] : lentFolders)
+        close(fd);
+    lentFolders.clear();
 }
 
 HandleFolderScope::HandleFolderScope() : owner_(folderCache == nullptr) {

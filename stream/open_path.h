@@ -9,5 +9,12 @@
 // resolve as the kernel would resolve the whole path.
 int open_path(const char* path, int flags);
 
+// Opens a folder to read its entries (O_RDONLY | O_DIRECTORY | O_NONBLOCK); the descriptor, or
+// -1 with errno set. Within the thread's folder scope the scope takes the descriptor itself as
+// the deepest folder of its chain, so the files then opened in the folder start from it, and
+// *kept is set: the caller reads it without closing it, and before it opens another path on
+// the thread. Otherwise the caller closes it.
+int open_folder_to_read(const char* path, bool* kept);
+
 // stat(2) of a path of any length, symbolic links followed; 0, or -1 with errno set.
 int stat_path(const char* path, struct stat* info);

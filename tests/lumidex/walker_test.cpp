@@ -7,7 +7,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "lumidex/posix_entry_kind.h"
 #endif
 
 #include "lumidex/paths.h"
@@ -223,6 +227,38 @@ TEST_F(PosixWalk, StatusQuery) {
     EXPECT_EQ(fs.status(&fs, "/dev/null"), PathStatus::Device);
     EXPECT_EQ(fs.status(&fs, (root / "dangling.ps").string()), PathStatus::NotFound);
     EXPECT_EQ(fs.status(&fs, ""), PathStatus::NotFound);
+}
+
+// A file system that gives no type for its entries (DT_UNKNOWN) finds what one that gives them
+// finds: a link is a file only where it leads to one and is wanted, and never a folder.
+TEST_F(PosixWalk, EntriesWithoutATypeAreJudgedAsTyped) {
+    std::filesystem::create_directory_symlink(root / "sub", root / "sublink");
+    struct Row {
+        const char* name;
+        unsigned char type;
+        bool wanted;
+        EntryKind kind;
+    };
+    const std::vector<Row> rows = {
+        {"b.ps", DT_REG, true, {true, false}},         {"sub", DT_DIR, true, {false, true}},
+        {"sub", DT_DIR, false, {false, true}},         {"link.ps", DT_LNK, true, {true, false}},
+        {"link.ps", DT_LNK, false, {false, false}},    {"sublink", DT_LNK, true, {false, false}},
+        {"dangling.ps", DT_LNK, true, {false, false}}, {"pipe.ps", DT_FIFO, true, {false, false}},
+        {"vanished.ps", DT_REG, true, {true, false}}, // as the read said; opening it will fail
+    };
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EntryKind typed = KindOfEntry(fd, row.name, row.type, row.wanted);
+        EXPECT_EQ(typed.regularFile, row.kind.regularFile);
+        EXPECT_EQ(typed.realFolder, row.kind.realFolder);
+        const bool exists = std::string(row.name) != "vanished.ps";
+        const EntryKind untyped = KindOfEntry(fd, row.name, DT_UNKNOWN, row.wanted);
+        EXPECT_EQ(untyped.regularFile, exists && row.kind.regularFile);
+        EXPECT_EQ(untyped.realFolder, row.kind.realFolder);
+    }
+    close(fd);
 }
 #else
 // A real folder on Windows: normal files in byte order of their UTF-8 names; hidden and system

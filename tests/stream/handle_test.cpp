@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "stream/handle.h"
 #include "stream/stream.h"
@@ -216,6 +217,40 @@ TEST(HandleFolderScope, KeepsOneFolderOpenAndClosesItAtTheEnd) {
         EXPECT_EQ(open_descriptors(), before + 1);
         EXPECT_EQ(first_bytes(temp.PathOf("missing.ps")), "(not opened)");
         EXPECT_EQ(first_bytes(temp.PathOf("sub/")), "(not opened)"); // a folder is no file
+    }
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+// A folder let go of while the thread lends stays open, and its files open from it on another
+// thread; returning the lent folders closes them all, and once the lending stops a folder let
+// go of is closed at once.
+TEST(HandleFolderScope, LentFoldersServeOtherThreadsUntilReturned) {
+    SKIP_ON_WINDOWS("descriptors of folders, counted in /proc/self/fd");
+    TempFolder temp("lend");
+    std::filesystem::create_directory(temp.path / "one");
+    std::filesystem::create_directory(temp.path / "two");
+    const std::string first = temp.Write("one/a.ps", "first");
+    const std::string second = temp.Write("two/b.ps", "second");
+    const int before = open_descriptors();
+    {
+        const HandleFolderScope scope;
+        handle_lend_folders(true);
+        EXPECT_EQ(first_bytes(first), "first");
+        EXPECT_EQ(first_bytes(second), "second"); // "one" let go of: lent
+        EXPECT_EQ(open_descriptors(), before + 2);
+        handle_lend_folders(false);
+        std::string read;
+        std::thread([&] {
+            const HandleFolderScope other;
+            read = first_bytes(first); // from the lent folder: no folder of its own kept
+            EXPECT_EQ(open_descriptors(), before + 2);
+            handle_free_thread_buffer();
+        }).join();
+        EXPECT_EQ(read, "first");
+        handle_return_folders();
+        EXPECT_EQ(open_descriptors(), before + 1);
+        EXPECT_EQ(first_bytes(first), "first"); // "two" let go of: closed
+        EXPECT_EQ(open_descriptors(), before + 1);
     }
     EXPECT_EQ(open_descriptors(), before);
 }

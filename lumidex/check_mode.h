@@ -45,6 +45,7 @@ struct CheckSink {
     void (*file)(const FileCheck& check, std::string prepared, void* context);
     void (*summary)(const CheckTotals& totals, const std::string& device, void* context);
     void* context;
+    bool costly = false; // prepare is slow (it draws): every folder's files go to the threads
 };
 
 // The check with its options parsed, each file handed to sink (the report when it is null).

@@ -163,7 +163,8 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     std::vector<CheckedFile> checks(paths.size());
     const FolderChecks render = {&checks, state->sink};
     ScanInOrder(paths, state->settings, state->crew,
-                {CheckScanned, &render, KeepScanned, nullptr, false});
+                {CheckScanned, &render, KeepScanned, nullptr, false,
+                 state->sink != nullptr && state->sink->costly});
 
     // Siblings never supply each other: only the folders above this one stay.
     const std::string prefix = PlanSearch(operand, fs).prefix;

@@ -1,13 +1,16 @@
 // The job sheet's run: the check's run with a sink that turns each file into its card, the
 // cards gathered in listing order, and the page written whole at the end.
+#include <cstdlib>
 #include <ctime>
 
 #include "lumidex/check_mode.h"
 #include "lumidex/file_facts.h"
+#include "lumidex/renderer.h"
 #include "lumidex/script_runs.h"
 #include "lumidex/sheet_file.h"
 #include "lumidex/sheet_html.h"
 #include "lumidex/sheet_mode.h"
+#include "lumidex/sheet_thumbnail.h"
 #include "lumidex/terminal_text.h"
 
 namespace {
@@ -15,14 +18,28 @@ namespace {
 struct SheetState {
     std::string cards;
     SheetHeader header;
+    ThumbnailSetup thumbnails;
 };
 
-// On the scanning thread: the facts of the file, from its reading.
-std::string PrepareCard(const std::string& path, const NamedReading& scan, const FileCheck&,
-                        void*) {
+// On the scanning thread: a document's thumbnail, then the facts of the file from its reading.
+std::string PrepareCard(const std::string& path, const NamedReading& scan, const FileCheck& check,
+                        void* context) {
+    const auto* state = static_cast<const SheetState*>(context);
     const DocumentReading& reading = scan.reading;
-    return SheetFactsHtml(reading.error.empty() ? FactsOfReading(path, reading)
-                                                : FactsOfFailure(path, reading.error, scan.reason));
+    const FileFacts facts = reading.error.empty()
+                                ? FactsOfReading(path, reading)
+                                : FactsOfFailure(path, reading.error, scan.reason);
+    std::string card;
+    if (check.role == CheckRole::Document && !check.unreadable)
+        card = ThumbnailHtml(path, check.kind, facts, state->thumbnails);
+    return card + SheetFactsHtml(facts);
+}
+
+// LUMIDEX_RENDER_SECONDS: the time limit of one file's drawing, 1 to 600 (30 unless set).
+int RenderSeconds() {
+    const char* asked = std::getenv("LUMIDEX_RENDER_SECONDS");
+    const long seconds = asked != nullptr ? std::strtol(asked, nullptr, 10) : 0;
+    return seconds >= 1 && seconds <= 600 ? static_cast<int>(seconds) : 30;
 }
 
 void AddCard(const FileCheck& check, std::string prepared, void* context) {
@@ -85,7 +102,8 @@ int RunSheet(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
         state.header.folder += (state.header.folder.empty() ? "" : " ") + operand;
     if (state.header.folder.empty()) state.header.folder = ".";
     state.header.date = Today();
-    const CheckSink sink = {PrepareCard, AddCard, KeepSummary, &state};
+    state.thumbnails = {FindRenderer(), RenderSeconds()};
+    const CheckSink sink = {PrepareCard, AddCard, KeepSummary, &state, true};
     const int status = RunCheckWith(options, fs, out, err, terminal, errTerminal, &sink);
     if (state.header.device.empty()) return status; // the run never started: a usage error
 

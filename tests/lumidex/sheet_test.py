@@ -6,6 +6,7 @@ as text, never as markup.
 
 usage: sheet_test.py LUMIDEX SAMPLES_DIR
 """
+import base64
 import html.parser
 import json
 import os
@@ -44,6 +45,11 @@ class SheetReader(html.parser.HTMLParser):
                 {"severity": attrs["data-severity"], "check": attrs["data-check"], "message": ""})
         elif tag == "span" and attrs.get("class") == "message":
             self.field = ("message", "")
+        elif tag == "img" and self.cards:
+            self.cards[-1]["image"] = attrs
+        elif tag == "p" and "placeholder" in attrs.get("class", ""):
+            self.field = ("placeholder", "")
+            self.cards[-1]["render_finding"] = "render-failed" == attrs.get("data-check")
         elif tag in ("dd", "h2") and self.cards:
             self.field = (attrs.get("class"), "")
 
@@ -52,7 +58,7 @@ class SheetReader(html.parser.HTMLParser):
             self.field = (self.field[0], self.field[1] + data)
 
     def handle_endtag(self, tag):
-        if self.field is None or tag not in ("dd", "h2", "span"):
+        if self.field is None or tag not in ("dd", "h2", "span", "p"):
             return
         name, text = self.field
         self.field = None
@@ -60,6 +66,18 @@ class SheetReader(html.parser.HTMLParser):
             self.cards[-1]["findings"][-1]["message"] = text
         else:
             self.cards[-1]["fields"][name] = text
+
+
+def png_size(image):
+    """The size in the PNG header of an img element's data: address, checked against its
+    width and height attributes."""
+    prefix = "data:image/png;base64,"
+    assert image["src"].startswith(prefix)
+    png = base64.b64decode(image["src"][len(prefix):], validate=True)
+    assert png[:8] == b"\x89PNG\r\n\x1a\n" and png[12:16] == b"IHDR", png[:16]
+    size = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+    assert size == (int(image["width"]), int(image["height"])), (size, image)
+    return size
 
 
 def read_sheet(path):
@@ -110,6 +128,60 @@ class SheetTest(unittest.TestCase):
         self.assertEqual(card["fields"]["name"], "<script>alert(1)&\"'\u00ff.eps")
         self.assertEqual(card["fields"]["title"],
                          "<script>alert(2)</script> caf\u00e9 \u201cquoted\u201d")
+
+
+EPS = (b"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 10 110 60\n%%EndComments\n"
+       b"0 0 1 setrgbcolor 10 10 100 50 rectfill\n%%Trailer\n%%EOF\n")
+
+
+@unittest.skipUnless(shutil.which("gs"), "install the Debian package ghostscript")
+class ThumbnailTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="sheet-thumbs-")
+        self.job = os.path.join(self.folder, "job")
+        os.mkdir(self.job)
+        files = {"box.eps": EPS,
+                 "broken.eps": EPS.replace(b"rectfill", b"no-such-operator"),
+                 "endless.eps": EPS.replace(b"rectfill", b"{} loop"),
+                 "pages.ps": b"%!PS-Adobe-3.0\n%%Pages: 2\n%%EndComments\n%%Page: 1 1\n"
+                             b"showpage\n%%Page: 2 2\nshowpage\n%%Trailer\n%%EOF\n"}
+        for name, data in files.items():
+            with open(os.path.join(self.job, name), "wb") as out:
+                out.write(data)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def sheet(self, env):
+        sheet = os.path.join(self.folder, "job.html")
+        done = subprocess.run([LUMIDEX, "--sheet", sheet, "job"], cwd=self.folder, env=env,
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return {os.path.basename(c["path"]): c for c in read_sheet(sheet).cards}
+
+    def test_drawn_cropped_failed_and_stopped(self):
+        env = dict(os.environ, LUMIDEX_RENDER_SECONDS="1")
+        cards = self.sheet(env)
+        self.assertEqual(png_size(cards["box.eps"]["image"]), (200, 100))  # the box, cropped
+        self.assertLessEqual(max(png_size(cards["pages.ps"]["image"])), 205)
+        with open(os.path.join(self.folder, "job.html"), encoding="utf-8") as sheet:
+            self.assertIn("page 1 of 2", sheet.read())
+        broken = cards["broken.eps"]
+        self.assertTrue(broken["render_finding"])
+        self.assertIn("Ghostscript failed (status 1): Error: /undefined in no-such-operator",
+                      broken["fields"]["placeholder"])
+        self.assertIn("stopped after 1 second", cards["endless.eps"]["fields"]["placeholder"])
+        self.assertNotIn("image", broken)
+        # The check's findings are the check's alone: a drawing that failed adds none.
+        self.assertEqual([c["findings"] for c in cards.values()], [[], [], [], []])
+
+    def test_without_ghostscript_on_path(self):
+        cards = self.sheet(dict(os.environ, PATH=os.path.join(self.folder, "empty")))
+        for card in cards.values():
+            self.assertNotIn("image", card)
+            self.assertFalse(card["render_finding"])
+            self.assertEqual(card["fields"]["placeholder"],
+                             "no thumbnail: Ghostscript (gs) is not on PATH")
 
 
 def main():

@@ -46,6 +46,8 @@ struct CheckSink {
     void (*summary)(const CheckTotals& totals, const std::string& device, void* context);
     void* context;
     bool costly = false; // prepare is slow (it draws): every folder's files go to the threads
+    // How many more files are about to be read (a folder's, or one named alone); may be null.
+    void (*expect)(std::size_t files, void* context) = nullptr;
 };
 
 // The check with its options parsed, each file handed to sink (the report when it is null).

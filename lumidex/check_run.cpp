@@ -162,6 +162,8 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     const PathList paths = WalkPaths(operand, fs, &failure);
     std::vector<CheckedFile> checks(paths.size());
     const FolderChecks render = {&checks, state->sink};
+    if (state->sink != nullptr && state->sink->expect != nullptr)
+        state->sink->expect(paths.size(), state->sink->context);
     ScanInOrder(paths, state->settings, state->crew,
                 {CheckScanned, &render, KeepScanned, nullptr, false,
                  state->sink != nullptr && state->sink->costly});
@@ -216,6 +218,8 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
     state->found = 0;
     switch (KindOfOperand(operand, *state->fs)) {
     case OperandKind::File:
+        if (state->sink != nullptr && state->sink->expect != nullptr)
+            state->sink->expect(1, state->sink->context);
         Report(state, ReadAndCheck(state->sink, operand), FontsOfNamedFile(state, operand));
         return;
     case OperandKind::StandardInput:

@@ -1,7 +1,10 @@
 // The job sheet's run: the check's run with a sink that turns each file into its card, the
 // cards gathered in listing order, and the page written whole at the end.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 #include "lumidex/check_mode.h"
 #include "lumidex/file_facts.h"
@@ -15,16 +18,44 @@
 
 namespace {
 
+// The progress line on a terminal's error stream: "rendering 37 of 120", once the run has taken
+// a second; the total grows as the walk reaches more folders.
+struct Progress {
+    FILE* err = nullptr; // null: standard error is no terminal, and nothing is shown
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::atomic<std::size_t> expected{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex lock;
+    bool shown = false;
+};
+
+void ShowProgress(Progress* progress) {
+    if (progress->err == nullptr) return;
+    const std::size_t done = ++progress->done;
+    if (std::chrono::steady_clock::now() - progress->start < std::chrono::seconds(1)) return;
+    const std::lock_guard<std::mutex> hold(progress->lock);
+    std::fprintf(progress->err, "\rrendering %zu of %zu", done, progress->expected.load());
+    std::fflush(progress->err);
+    progress->shown = true;
+}
+
+void EndProgress(Progress* progress) {
+    if (!progress->shown) return;
+    std::fputs("\r\033[K", progress->err); // the line cleared for what follows
+    std::fflush(progress->err);
+}
+
 struct SheetState {
     std::string cards;
     SheetHeader header;
     ThumbnailSetup thumbnails;
+    Progress progress;
 };
 
 // On the scanning thread: a document's thumbnail, then the facts of the file from its reading.
 std::string PrepareCard(const std::string& path, const NamedReading& scan, const FileCheck& check,
                         void* context) {
-    const auto* state = static_cast<const SheetState*>(context);
+    auto* state = static_cast<SheetState*>(context);
     const DocumentReading& reading = scan.reading;
     const FileFacts facts = reading.error.empty()
                                 ? FactsOfReading(path, reading)
@@ -32,6 +63,7 @@ std::string PrepareCard(const std::string& path, const NamedReading& scan, const
     std::string card;
     if (check.role == CheckRole::Document && !check.unreadable)
         card = ThumbnailHtml(path, check.kind, facts, state->thumbnails);
+    ShowProgress(&state->progress);
     return card + SheetFactsHtml(facts);
 }
 
@@ -50,6 +82,10 @@ void KeepSummary(const CheckTotals& totals, const std::string& device, void* con
     auto* state = static_cast<SheetState*>(context);
     state->header.totals = totals;
     state->header.device = device;
+}
+
+void ExpectFiles(std::size_t files, void* context) {
+    static_cast<SheetState*>(context)->progress.expected += files;
 }
 
 std::string Today() {
@@ -103,8 +139,10 @@ int RunSheet(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     if (state.header.folder.empty()) state.header.folder = ".";
     state.header.date = Today();
     state.thumbnails = {FindRenderer(), RenderSeconds()};
-    const CheckSink sink = {PrepareCard, AddCard, KeepSummary, &state, true};
+    state.progress.err = errTerminal ? err : nullptr;
+    const CheckSink sink = {PrepareCard, AddCard, KeepSummary, &state, true, ExpectFiles};
     const int status = RunCheckWith(options, fs, out, err, terminal, errTerminal, &sink);
+    EndProgress(&state.progress);
     if (state.header.device.empty()) return status; // the run never started: a usage error
 
     std::string reason;

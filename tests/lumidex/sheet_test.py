@@ -175,6 +175,25 @@ class ThumbnailTest(unittest.TestCase):
         # The check's findings are the check's alone: a drawing that failed adds none.
         self.assertEqual([c["findings"] for c in cards.values()], [[], [], [], []])
 
+    def test_progress_on_a_terminal_once_a_second_has_passed(self):
+        import pty
+        master, slave = pty.openpty()
+        env = dict(os.environ, LUMIDEX_RENDER_SECONDS="2")
+        done = subprocess.run([LUMIDEX, "--sheet", "job.html", "job"], cwd=self.folder, env=env,
+                              stdout=subprocess.PIPE, stderr=slave, timeout=60)
+        os.close(slave)
+        shown = b""
+        try:
+            while chunk := os.read(master, 4096):
+                shown += chunk
+        except OSError:  # the terminal's other end is closed
+            pass
+        os.close(master)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn(b"\rrendering 4 of 4", shown)  # the endless file stopped after 2 s
+        self.assertTrue(shown.endswith(b"\r\x1b[K"), shown)
+        self.assertNotIn(b"rendering", done.stdout)
+
     def test_without_ghostscript_on_path(self):
         cards = self.sheet(dict(os.environ, PATH=os.path.join(self.folder, "empty")))
         for card in cards.values():

@@ -62,7 +62,7 @@ std::string PrepareCard(const std::string& path, const NamedReading& scan, const
                                 : FactsOfFailure(path, reading.error, scan.reason);
     std::string card;
     if (check.role == CheckRole::Document && !check.unreadable)
-        card = ThumbnailHtml(path, check.kind, facts, state->thumbnails);
+        card = ThumbnailHtml(path, check.kind, facts, reading, state->thumbnails);
     ShowProgress(&state->progress);
     return card + SheetFactsHtml(facts);
 }

@@ -10,6 +10,7 @@
 #include "lumidex/base64.h"
 #include "lumidex/renderer.h"
 #include "lumidex/sheet_html.h"
+#include "lumidex/sheet_preview.h"
 
 namespace {
 
@@ -41,11 +42,31 @@ std::string ReasonLine(const std::string& messages) {
                            end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
-std::string Placeholder(const std::string& why, bool finding) {
-    std::string out = "<div class=\"thumb\"><p class=\"placeholder";
+// Where Ghostscript draws nothing: the file's own preview where it has one, shown at a whole
+// multiple of its size, else a placeholder; either says why. A failure of Ghostscript is marked
+// as a finding of the sheet.
+std::string Fallback(const std::string& why, bool finding, const std::string& path,
+                     const DocumentReading& reading) {
+    const PreviewImage preview = PreviewOfFile(path, reading);
+    std::string out = "<div class=\"thumb\">";
+    int width = 0;
+    int height = 0;
+    if (PngSize(preview.png, &width, &height)) {
+        const int scale = std::max(1, static_cast<int>(thumbnailPixels) / std::max(width, height));
+        out += "<img class=\"preview\" alt=\"its own preview\" width=\"" + std::to_string(width) +
+               "\" height=\"" + std::to_string(height) +
+               "\" style=\"width:" + std::to_string(width * scale) +
+               "px;height:" + std::to_string(height * scale) + "px\" src=\"data:image/png;base64," +
+               Base64(preview.png) + "\">";
+    }
+    out += "<p class=\"placeholder";
     out += finding ? " finding warning render\" data-check=\"render-failed\">" : "\">";
-    out += "no thumbnail: ";
-    AppendHtmlText(out, why);
+    if (preview.png.empty()) {
+        out += "no thumbnail: ";
+        AppendHtmlText(out, why + "; " + preview.kind);
+    } else {
+        AppendHtmlText(out, "its own " + preview.kind + ": " + why);
+    }
     return out + "</p></div>";
 }
 
@@ -71,10 +92,12 @@ double ThumbnailResolution(double longSide) {
 }
 
 std::string ThumbnailHtml(const std::string& path, FileKind kind, const FileFacts& facts,
-                          const ThumbnailSetup& setup) {
+                          const DocumentReading& reading, const ThumbnailSetup& setup) {
+    auto fallback = [&](const std::string& why, bool finding) {
+        return Fallback(why, finding, path, reading);
+    };
     if (setup.renderer.empty())
-        return Placeholder(std::string("Ghostscript (") + RendererName() + ") is not on PATH",
-                           false);
+        return fallback(std::string("Ghostscript (") + RendererName() + ") is not on PATH", false);
     const bool eps = kind == KindAsciiEps || kind == KindBinaryEps;
     char resolution[32];
     std::snprintf(resolution, sizeof resolution, "-r%.3f",
@@ -99,15 +122,15 @@ std::string ThumbnailHtml(const std::string& path, FileKind kind, const FileFact
     int width = 0;
     int height = 0;
     if (!run.started)
-        return Placeholder(std::string(RendererName()) + " could not start: " + run.failure, true);
+        return fallback(std::string(RendererName()) + " could not start: " + run.failure, true);
     if (run.timedOut)
-        return Placeholder("Ghostscript was stopped after " + std::to_string(setup.seconds) +
-                               (setup.seconds == 1 ? " second" : " seconds"),
-                           true);
-    if (run.status == 0 && run.output.empty()) return Placeholder("Ghostscript drew no page", true);
+        return fallback("Ghostscript was stopped after " + std::to_string(setup.seconds) +
+                            (setup.seconds == 1 ? " second" : " seconds"),
+                        true);
+    if (run.status == 0 && run.output.empty()) return fallback("Ghostscript drew no page", true);
     if (run.status != 0 || !PngSize(run.output, &width, &height)) {
         const std::string line = ReasonLine(run.messages);
-        return Placeholder(
+        return fallback(
             "Ghostscript failed" +
                 (run.status > 0 ? " (status " + std::to_string(run.status) + ")" : std::string()) +
                 (line.empty() ? std::string() : ": " + line),

@@ -1,6 +1,6 @@
 // A document's thumbnail on the job sheet: its first page drawn by Ghostscript as a PNG about
 // 200 pixels on its long side (an EPS file cropped to its bounding box), inline in the page;
-// where Ghostscript is missing or fails, a placeholder that says why.
+// where Ghostscript is missing or fails, the file's own preview or a placeholder, saying why.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ bool PngSize(const std::string& png, int* width, int* height);
 // The thumbnail box of a document of that kind: the image, or the placeholder, which for a file
 // Ghostscript failed on or gave up on after its time is a finding of the sheet.
 std::string ThumbnailHtml(const std::string& path, FileKind kind, const FileFacts& facts,
-                          const ThumbnailSetup& setup);
+                          const DocumentReading& reading, const ThumbnailSetup& setup);
 
 // The resolution at which a page of that long side in points is drawn about 200 pixels long.
 double ThumbnailResolution(double longSide);

@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 LUMIDEX = ""
 SAMPLES = ""
@@ -78,6 +79,28 @@ def png_size(image):
     size = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
     assert size == (int(image["width"]), int(image["height"])), (size, image)
     return size
+
+
+def grey_pixels(image):
+    """The pixels of an 8-bit grey PNG without filters (as the sheet writes its previews), its
+    chunks' CRCs and its zlib stream's Adler-32 checked on the way."""
+    png = base64.b64decode(image["src"].split(",", 1)[1], validate=True)
+    width, height = png_size(image)
+    at, data = 8, b""
+    while at < len(png):
+        length = int.from_bytes(png[at:at + 4], "big")
+        chunk = png[at + 4:at + 8 + length]
+        assert zlib.crc32(chunk) == int.from_bytes(png[at + 8 + length:at + 12 + length], "big")
+        if chunk[:4] == b"IHDR":
+            assert chunk[12:17] == b"\x08\x00\x00\x00\x00", chunk  # 8-bit grey
+        if chunk[:4] == b"IDAT":
+            data += chunk[4:]
+        at += 12 + length
+    raw = zlib.decompress(data)
+    assert len(raw) == (width + 1) * height
+    rows = [raw[y * (width + 1):(y + 1) * (width + 1)] for y in range(height)]
+    assert all(row[0] == 0 for row in rows)
+    return [list(row[1:]) for row in rows]
 
 
 def read_sheet(path):
@@ -199,8 +222,33 @@ class ThumbnailTest(unittest.TestCase):
         for card in cards.values():
             self.assertNotIn("image", card)
             self.assertFalse(card["render_finding"])
-            self.assertEqual(card["fields"]["placeholder"],
-                             "no thumbnail: Ghostscript (gs) is not on PATH")
+            self.assertEqual(card["fields"]["placeholder"], "no thumbnail: Ghostscript (gs) "
+                             "is not on PATH; it has no preview of its own")
+
+    def test_the_epsi_preview_decoded_exactly_where_ghostscript_draws_none(self):
+        for name in os.listdir(self.job):
+            os.remove(os.path.join(self.job, name))
+        shutil.copy(os.path.join(SAMPLES, "chart.eps"), self.job)  # 16 x 4, one bit
+        with open(os.path.join(self.job, "grey.eps"), "wb") as out:  # 3 x 2, two bits
+            out.write(EPS.replace(b"%%EndComments", b"%%BeginPreview: 3 2 2 2\n%1B\n% E4\n"
+                                  b"%%EndPreview\n%%EndComments"))
+        with open(os.path.join(self.job, "failing.eps"), "wb") as out:
+            out.write(EPS.replace(b"%%EndComments", b"%%BeginPreview: 3 2 2 2\n%1B\n% E4\n"
+                                  b"%%EndPreview\n%%EndComments").replace(b"rectfill", b"bad"))
+        cards = self.sheet(dict(os.environ, PATH=os.path.join(self.folder, "empty")))
+        black, white = 0, 255
+        self.assertEqual(grey_pixels(cards["chart.eps"]["image"]),
+                         [[black] * 16, [black] + [white] * 14 + [black],
+                          [black] + [white] * 14 + [black], [black] * 16])
+        self.assertEqual(grey_pixels(cards["grey.eps"]["image"]), [[255, 170, 85], [0, 85, 170]])
+        self.assertEqual(cards["chart.eps"]["fields"]["placeholder"],
+                         "its own EPSI preview: Ghostscript (gs) is not on PATH")
+        # Where Ghostscript fails, the preview is shown beside the failure.
+        cards = self.sheet(os.environ)
+        self.assertIn("image", cards["failing.eps"])
+        self.assertTrue(cards["failing.eps"]["render_finding"])
+        self.assertIn("its own EPSI preview: Ghostscript failed",
+                      cards["failing.eps"]["fields"]["placeholder"])
 
 
 def main():

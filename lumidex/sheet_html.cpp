@@ -97,7 +97,7 @@ const char* const styles =
     "padding:10px;border-top:6px solid #43a047;overflow-wrap:anywhere}"
     ".card.warning{border-top-color:#fb8c00}.card.error{border-top-color:#e53935}"
     ".card.small{width:220px;border-top-color:#90a4ae;font-size:12px}"
-    ".thumb{display:flex;align-items:center;justify-content:center;height:210px;"
+    ".thumb{display:flex;align-items:center;justify-content:center;min-height:210px;"
     "background:#f5f5f5;margin-bottom:8px}.thumb img{max-width:200px;max-height:200px;"
     "box-shadow:0 0 2px #0006;background:#fff}.thumb{flex-direction:column}"
     ".thumb img.preview{image-rendering:pixelated;max-width:none;max-height:none}"

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "lumidex/png_writer.h"
+#include "lumidex/tiff_preview.h"
 #include "stream/handle.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool DecodeEpsiPreview(const std::string& bytes, PreviewImage* image) {
     long width = 0;
     long height = 0;
     long depth = 0;
-    std::istringstream header(bytes.substr(0, lineEnd).substr(bytes.find(':') + 1));
+    const std::string line = bytes.substr(0, lineEnd);
+    std::istringstream header(line.substr(std::min(line.size(), line.find(':') + 1)));
     if (bytes.compare(0, 15, "%%BeginPreview:") != 0 || !(header >> width >> height >> depth) ||
         width <= 0 || height <= 0 || width > sideLimit || height > sideLimit ||
         (depth != 1 && depth != 2 && depth != 4 && depth != 8)) {
@@ -100,7 +102,18 @@ PreviewImage PreviewOfFile(const std::string& path, const DocumentReading& readi
         image.kind = "it has no preview of its own";
         return image;
     case ReadPreview::Tiff:
-        image.kind = "its TIFF preview is not decoded";
+        for (const EpsTableEntry& entry : reading.epsTable) {
+            std::string bytes;
+            if (std::string_view(entry.name) != "TIFF preview") continue;
+            if (entry.length <= 0 || entry.length > previewLimit ||
+                !ReadStretch(path, entry.offset, entry.offset + entry.length, &bytes)) {
+                image.kind = "its TIFF preview cannot be read";
+                return image;
+            }
+            DecodeTiffPreview(bytes, &image);
+            return image;
+        }
+        image.kind = "its TIFF preview was not found";
         return image;
     case ReadPreview::Wmf:
         image.kind = "its metafile preview is not decoded";

@@ -1,6 +1,6 @@
 // A document's own preview as a PNG, for the job sheet where Ghostscript draws none: the EPSI
-// preview in its comments decoded exactly; the TIFF and metafile previews of a DOS binary EPS
-// file are named but not decoded.
+// preview in its comments decoded exactly, the TIFF preview of a DOS binary EPS file where it is
+// uncompressed; a compressed TIFF and a metafile preview are named but not decoded.
 #pragma once
 
 #include <string>

@@ -198,6 +198,29 @@ class ThumbnailTest(unittest.TestCase):
         # The check's findings are the check's alone: a drawing that failed adds none.
         self.assertEqual([c["findings"] for c in cards.values()], [[], [], [], []])
 
+    def test_the_tiff_preview_of_a_dos_eps_where_it_is_uncompressed(self):
+        epstool = shutil.which("epstool")
+        if not epstool:
+            self.skipTest("install the Debian package epstool")
+        for name in os.listdir(self.job):
+            os.remove(os.path.join(self.job, name))
+        half = os.path.join(self.folder, "half.eps")  # black on its left half, 40 x 20
+        with open(half, "wb") as out:
+            out.write(b"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n%%EndComments\n"
+                      b"0 setgray 0 0 20 20 rectfill\n%%EOF\n")
+        for device in ("tiffgray", "tiff24nc", "tifflzw"):
+            subprocess.run([epstool, "--quiet", "--add-tiff-preview", "--device", device, half,
+                            os.path.join(self.job, device + ".eps")], check=True, timeout=60)
+        cards = self.sheet(dict(os.environ, PATH=os.path.join(self.folder, "empty")))
+        for device in ("tiffgray", "tiff24nc"):
+            self.assertEqual(grey_pixels(cards[device + ".eps"]["image"]),
+                             [[0] * 20 + [255] * 20] * 20, device)
+            self.assertEqual(cards[device + ".eps"]["fields"]["placeholder"],
+                             "its own TIFF preview: Ghostscript (gs) is not on PATH")
+        self.assertNotIn("image", cards["tifflzw.eps"])
+        self.assertIn("its TIFF preview is compressed, and only uncompressed ones are decoded",
+                      cards["tifflzw.eps"]["fields"]["placeholder"])
+
     def test_progress_on_a_terminal_once_a_second_has_passed(self):
         import pty
         master, slave = pty.openpty()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "run_built_lumidex.h"
+#include "support/find_on_path.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
 
@@ -77,6 +78,26 @@ TEST(Sheet, RefusesJsonAndAMissingNameAndSaysWhyItCannotWrite) {
     const RunResult help = RunBuiltLumidex({"--sheet", "--help"}, job.path);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--sheet SHEET.html"), std::string::npos);
+}
+
+// The platform's renderer started on a real file: a thumbnail where Ghostscript is on PATH
+// (gswin64c on Windows), the placeholder's reason otherwise.
+TEST(Sheet, DrawsThumbnailsWithThePlatformsGhostscript) {
+#ifdef _WIN32
+    const std::string renderer = "gswin64c";
+#else
+    const std::string renderer = "gs";
+#endif
+    if (FindOnPath(renderer).empty())
+        GTEST_SKIP() << renderer << " is not on PATH: install Ghostscript to draw thumbnails";
+    TempFolder job("sheet-job");
+    job.Write("box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n%%EndComments\n"
+                         "0 0 100 50 rectfill\n%%Trailer\n%%EOF\n");
+    const RunResult made = RunBuiltLumidex({"--sheet", "sheet.html", "box.eps"}, job.path);
+    EXPECT_EQ(made.status, 0) << made.err;
+    const std::string html = ReadWholeFile(job.path / "sheet.html");
+    EXPECT_NE(html.find("width=\"200\" height=\"100\" src=\"data:image/png;base64,iVBORw0KGgo"),
+              std::string::npos);
 }
 
 } // namespace

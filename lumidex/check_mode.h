@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "lumidex/check_records.h"
+#include "lumidex/check_report.h"
 #include "lumidex/file_system.h"
+#include "lumidex/named_reading.h"
 
 struct CheckOptions {
     bool json = false;
@@ -31,3 +34,22 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 // was found, 1 when one was, 2 for a usage error or an operand or file that cannot be read.
 int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
              bool terminal, bool errTerminal);
+
+// Where a run of the check hands its files in place of its report (the job sheet): prepare runs
+// on the scanning thread that read the file, with its reading and its check, and returns what the
+// sink keeps of it; file runs on the calling thread in listing order, with the file's check
+// resolved against its job's fonts; summary runs once at the end.
+struct CheckSink {
+    std::string (*prepare)(const std::string& path, const NamedReading& scan,
+                           const FileCheck& check, void* context);
+    void (*file)(const FileCheck& check, std::string prepared, void* context);
+    void (*summary)(const CheckTotals& totals, const std::string& device, void* context);
+    void* context;
+    bool costly = false; // prepare is slow (it draws): every folder's files go to the threads
+    // How many more files are about to be read (a folder's, or one named alone); may be null.
+    void (*expect)(std::size_t files, void* context) = nullptr;
+};
+
+// The check with its options parsed, each file handed to sink (the report when it is null).
+int RunCheckWith(const CheckOptions& options, const FileSystem& fs, FILE* out, FILE* err,
+                 bool terminal, bool errTerminal, const CheckSink* sink);

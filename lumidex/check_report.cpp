@@ -54,6 +54,10 @@ void AppendFinding(std::string& out, const Finding& finding) {
 
 } // namespace
 
+const char* StatusOfCheck(const FileCheck& check) {
+    return check.role == CheckRole::Document ? StatusOf(check) : "skipped";
+}
+
 void AddToTotals(const FileCheck& check, CheckTotals* totals) {
     if (check.role != CheckRole::Document) {
         totals->skipped += 1;
@@ -108,7 +112,7 @@ std::string CheckJson(const FileCheck& check) {
     AppendJsonString(out, DisplayOfKind(check.kind).name);
     out += ",";
     AppendKey(out, "status");
-    AppendJsonString(out, check.role == CheckRole::Document ? StatusOf(check) : "skipped");
+    AppendJsonString(out, StatusOfCheck(check));
     out += ",";
     if (check.role != CheckRole::Document) {
         AppendKey(out, "skipped");

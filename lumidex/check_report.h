@@ -18,6 +18,9 @@ struct CheckTotals {
 
 void AddToTotals(const FileCheck& check, CheckTotals* totals);
 
+// "ok", "warning" or "error" for a document, by its worst finding; "skipped" for another file.
+const char* StatusOfCheck(const FileCheck& check);
+
 // "PATH: ok" or "PATH: SEVERITY: MESSAGE" for each error and warning, then "PATH: note: ..."
 // for each note; "PATH: skipped: REASON" for a file that is no document. mask: control bytes
 // of the path and the messages (the font names) show as "?" (for a terminal).

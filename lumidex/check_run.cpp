@@ -39,6 +39,7 @@ struct CheckState {
     bool terminal = false;    // names and messages on out show their controls as "?"
     bool errTerminal = false; // names in messages on err show their controls as "?"
     ScanCrew* crew = nullptr;
+    const CheckSink* sink = nullptr; // the job sheet's, or null for the report
     ResidentFonts resident;
     FontIndex library;              // of the --fonts folders
     std::vector<FolderFonts> chain; // the current folder and those above it in the walk
@@ -52,12 +53,29 @@ void Write(FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void Report(CheckState* state, FileCheck check, const FontIndex& fonts) {
+// A file read and reduced to its check, with what the sink prepared of its reading.
+struct CheckedFile {
+    FileCheck check;
+    std::string prepared;
+};
+
+CheckedFile ReadAndCheck(const CheckSink* sink, const std::string& path) {
+    const CheckScan scan = ScanForCheck(path);
+    CheckedFile file = {CheckOfScan(path, scan), {}};
+    if (sink != nullptr) file.prepared = sink->prepare(path, scan, file.check, sink->context);
+    return file;
+}
+
+void Report(CheckState* state, CheckedFile file, const FontIndex& fonts) {
+    FileCheck& check = file.check;
     ++state->found;
     state->unread = state->unread || check.unreadable;
     if (check.role == CheckRole::Document) ResolveFonts(&check, fonts, state->resident);
-    Write(state->out, state->json ? CheckJson(check) : CheckText(check, state->terminal));
     AddToTotals(check, &state->totals);
+    if (state->sink != nullptr)
+        state->sink->file(check, std::move(file.prepared), state->sink->context);
+    else
+        Write(state->out, state->json ? CheckJson(check) : CheckText(check, state->terminal));
 }
 
 // Gathering the font files of a folder that the check itself does not read.
@@ -122,12 +140,13 @@ FontIndex FontsOfChain(const CheckState& state) {
 // A folder's files are read on the scanning threads, each reduced there to its check, which
 // waits in its place in the list until the folder is done.
 struct FolderChecks {
-    std::vector<FileCheck>* checks;
+    std::vector<CheckedFile>* checks;
+    const CheckSink* sink;
 };
 
 int16_t CheckScanned(size_t index, const std::string& path, HeldScan*, const void* context) {
-    (*static_cast<const FolderChecks*>(context)->checks)[index] =
-        CheckOfScan(path, ScanForCheck(path));
+    const auto* folder = static_cast<const FolderChecks*>(context);
+    (*folder->checks)[index] = ReadAndCheck(folder->sink, path);
     return 0;
 }
 
@@ -141,10 +160,13 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     const FileSystem& fs = *state->fs;
     std::string failure;
     const PathList paths = WalkPaths(operand, fs, &failure);
-    std::vector<FileCheck> checks(paths.size());
-    const FolderChecks render = {&checks};
+    std::vector<CheckedFile> checks(paths.size());
+    const FolderChecks render = {&checks, state->sink};
+    if (state->sink != nullptr && state->sink->expect != nullptr)
+        state->sink->expect(paths.size(), state->sink->context);
     ScanInOrder(paths, state->settings, state->crew,
-                {CheckScanned, &render, KeepScanned, nullptr, false});
+                {CheckScanned, &render, KeepScanned, nullptr, false,
+                 state->sink != nullptr && state->sink->costly});
 
     // Siblings never supply each other: only the folders above this one stay.
     const std::string prefix = PlanSearch(operand, fs).prefix;
@@ -152,21 +174,21 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
                                       prefix.starts_with(state->chain.back().prefix)))
         state->chain.pop_back();
     FolderFonts own = {prefix, {}};
-    for (const FileCheck& check : checks)
-        AddToFontIndex(check, &own.fonts);
+    for (const CheckedFile& file : checks)
+        AddToFontIndex(file.check, &own.fonts);
     // A pattern leaves the folder's other files unread: its font files still count.
     if (SplitPath(operand).flags & PATH_WILDCARDS) {
         std::unordered_set<std::string> read;
-        for (const FileCheck& check : checks)
-            read.insert(check.path);
+        for (const CheckedFile& file : checks)
+            read.insert(file.check.path);
         IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
     }
     IndexFontsSubfolder(*state, prefix, subfolders, &own.fonts);
     state->chain.push_back(std::move(own));
 
     const FontIndex fonts = FontsOfChain(*state);
-    for (FileCheck& check : checks)
-        Report(state, std::move(check), fonts);
+    for (CheckedFile& file : checks)
+        Report(state, std::move(file), fonts);
     if (!failure.empty()) {
         SayUnreadFolder(state->err, failure, state->errTerminal);
         state->unread = true;
@@ -196,11 +218,12 @@ void CheckOperand(CheckState* state, const std::string& operand, bool recursive)
     state->found = 0;
     switch (KindOfOperand(operand, *state->fs)) {
     case OperandKind::File:
-        Report(state, CheckOfScan(operand, ScanForCheck(operand)),
-               FontsOfNamedFile(state, operand));
+        if (state->sink != nullptr && state->sink->expect != nullptr)
+            state->sink->expect(1, state->sink->context);
+        Report(state, ReadAndCheck(state->sink, operand), FontsOfNamedFile(state, operand));
         return;
     case OperandKind::StandardInput:
-        Report(state, CheckOfScan(operand, ScanForCheck(operand)), state->library);
+        Report(state, ReadAndCheck(state->sink, operand), state->library);
         return;
     case OperandKind::Device:
         SayNotAFile(state->err, operand, state->errTerminal);
@@ -281,7 +304,13 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     const CheckOptions options = ParseCheckOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
+    return RunCheckWith(options, fs, out, err, terminal, errTerminal, nullptr);
+}
+
+int RunCheckWith(const CheckOptions& options, const FileSystem& fs, FILE* out, FILE* err,
+                 bool terminal, bool errTerminal, const CheckSink* sink) {
     CheckState state;
+    state.sink = sink;
     if (!LoadResident(options.resident, err, errTerminal, &state.resident)) return 2;
     std::vector<std::string> operands;
     std::string reason;
@@ -308,8 +337,11 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
         CheckOperand(&state, operand, options.recursive);
 
     const std::string device = DeviceOf(state.resident);
-    Write(out,
-          options.json ? SummaryJson(state.totals, device) : SummaryText(state.totals, device));
+    if (sink != nullptr)
+        sink->summary(state.totals, device, sink->context);
+    else
+        Write(out,
+              options.json ? SummaryJson(state.totals, device) : SummaryText(state.totals, device));
     if (state.unread) return 2;
     return state.totals.withErrors > 0 ? 1 : 0;
 }

@@ -50,6 +50,8 @@ const char* const scriptUsage =
     "       lumidex --csv[=excel] [--recursive] [OPERAND...]\n"
     "       lumidex --recursive [DIRECTORY | PATTERN]\n"
     "       lumidex --check [--resident DEVICE] [--fonts DIR]... [--recursive] [--json] "
+    "[OPERAND...]\n"
+    "       lumidex --sheet SHEET.html [--resident DEVICE] [--fonts DIR]... [--recursive] "
     "[OPERAND...]\n";
 
 // The examples are the real output of these commands, run beside the samples folder.
@@ -77,6 +79,17 @@ const char* const scriptHelp =
     "               or a PPD file;\n"
     "               --fonts DIR a shared font library for every job (repeatable);\n"
     "               status 0 without errors, 1 with, 2 for a usage or read error\n"
+    "  --sheet SHEET.html  the check as a job sheet to look at: one HTML file that\n"
+    "               holds everything (no network, nothing beside it), a header with\n"
+    "               the folder, the date, the device and the summary, then a card\n"
+    "               per file in listing order with a thumbnail of its first page\n"
+    "               (drawn by Ghostscript where it is on PATH, several at once;\n"
+    "               LUMIDEX_RENDER_SECONDS the time limit of one, 30), its name,\n"
+    "               flags, kind, title,\n"
+    "               creator, pages, bounding box, fonts needed, supplied and\n"
+    "               missing, and its findings by severity; fonts and other files as\n"
+    "               small cards. It takes the check's options, writes the sheet\n"
+    "               whole over SHEET.html, and ends with the check's status\n"
     "\n"
     "Each OPERAND is a file, a folder or a pattern; none means the current directory.\n"
     "Fields: path name kind type flags version printed_size length title for creator\n"

@@ -13,6 +13,7 @@
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script_modes.h"
 #include "lumidex/script_options.h"
+#include "lumidex/sheet_mode.h"
 #include "lumidex/terminal_text.h"
 #include "lumidex/walker.h"
 
@@ -161,6 +162,6 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
     } catch (const std::bad_alloc&) {
         std::fprintf(err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
         if (args.empty() || !StartsScriptModes(args[0])) return 0; // the listing's status
-        return AsksForCheck(args) ? 2 : 1;
+        return AsksForCheck(args) || AsksForSheet(args) ? 2 : 1;
     }
 }

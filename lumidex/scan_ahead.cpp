@@ -303,7 +303,7 @@ ScanCrew::~ScanCrew() {
 
 int16_t ScanInOrder(const PathList& paths, const JobSettings& settings, ScanCrew* crew,
                     const ScanSteps& steps) {
-    if (crew == nullptr || crew->workers_ <= 1 || paths.size() < crewThreshold)
+    if (crew == nullptr || crew->workers_ <= 1 || paths.size() < (steps.costly ? 2 : crewThreshold))
         return ScanInTurn(paths, settings, steps);
     if (crew->state_ == nullptr) crew->state_ = StartCrew(crew->workers_);
     ScanCrew::State* state = crew->state_;

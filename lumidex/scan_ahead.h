@@ -27,6 +27,9 @@ struct ScanSteps {
     void* deliverContext;
     // false: no scan is made and the render reads the file itself (scan->job is null).
     bool scans = true;
+    // true: each file costs far more than waking the crew (a thumbnail drawn): any list of
+    // two or more files goes to the threads.
+    bool costly = false;
 };
 
 // The scanner's failure line of a scan that made no job, kept as a value: its error's name and

@@ -7,10 +7,12 @@
 #include "lumidex/help_text.h"
 #include "lumidex/script_options.h"
 #include "lumidex/script_runs.h"
+#include "lumidex/sheet_mode.h"
 
 bool StartsScriptModes(const std::string& first) {
     return first == "--json" || first == "--csv" || first.starts_with("--csv=") ||
-           first == "--recursive" || first == "--check"; // Hook: the preflight check
+           first == "--recursive" || first == "--check" // Hook: the preflight check
+           || AsksForSheet({first});                    // and the job sheet
 }
 
 bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status) {
@@ -27,6 +29,7 @@ bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err
 
 int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
                    bool terminal, bool errTerminal) {
+    if (AsksForSheet(args)) return RunSheet(args, fs, out, err, terminal, errTerminal);
     if (AsksForCheck(args))
         return RunCheck(args, fs, out, err, terminal, errTerminal); // Hook: the check
     const ScriptOptions options = ParseScriptOptions(args);

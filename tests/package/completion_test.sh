@@ -36,7 +36,7 @@ check 'job.ps jobs' dotwell --each -s jo
 check '' dotwell --each -l 1
 check 'job.ps jobs' dotwell -f jo
 check '' dotwell -l 1
-check '--check --csv --csv=excel --help --json --recursive --version' lumidex --
+check '--check --csv --csv=excel --help --json --recursive --sheet --version' lumidex --
 check '--recursive' lumidex --r
 check '--recursive' lumidex --json --r
 check '--check --csv --csv=excel --json' lumidex --recursive --
@@ -56,6 +56,10 @@ check 'base35' lumidex --check --resident ba
 check 'job.ps jobs' lumidex --check --resident jo
 check '--fonts --json --recursive' lumidex --check --resident fonts.txt --
 check '--check' lumidex --json --c
+check 'job.ps jobs' lumidex --sheet jo
+check '--fonts --recursive --resident' lumidex --sheet out.html --
+check '--fonts --resident' lumidex --sheet out.html --recursive --
+check '' lumidex --sheet out.html jobs --r
 check '--fonts --recursive --resident' lumidex --json --check --
 check '--fonts --json' lumidex --check --resident fonts.txt --recursive --
 check '' lumidex --check jobs --r

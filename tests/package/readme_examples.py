@@ -19,7 +19,7 @@ SOURCE, LUMIDEX, DOTWELL = (os.path.abspath(arg) for arg in sys.argv[1:4])
 # has them beside it, the job folder of the check, or a copy of the letter, as it is or
 # rewritten for the device.
 SETUPS = [
-    (r"^(cat device\.fonts|lumidex --check .*jobs)", "press"),
+    (r"^(cat device\.fonts|lumidex --(check|sheet) .*jobs)", "press"),
     (r"^dotwell -f letter\.ps|^touch ", "letter"),
     (r"^\{ cat letter\.ps", "rewritten letter"),
     (r"", "samples"),

@@ -1,9 +1,9 @@
 // The JSON Lines writer: one compact object per file, its fields in their fixed order.
-#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
 
+#include "lumidex/base64.h"
 #include "lumidex/fact_writers.h"
 #include "lumidex/utf8_text.h"
 
@@ -158,21 +158,6 @@ bool IsUtf8(std::string_view bytes) {
     for (std::size_t length = 0; !bytes.empty(); bytes.remove_prefix(length))
         if ((length = Utf8CharacterLength(bytes)) == 0) return false;
     return true;
-}
-
-std::string Base64(std::string_view bytes) {
-    static constexpr char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t at = 0; at < bytes.size(); at += 3) {
-        const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
-        uint32_t group = 0;
-        for (std::size_t i = 0; i < 3; ++i)
-            group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
-        for (std::size_t i = 0; i < 4; ++i)
-            text.push_back(i <= count ? digits[(group >> (18 - 6 * i)) & 0x3F] : '=');
-    }
-    return text;
 }
 
 // A path that is not UTF-8 is shown read as text, which does not give its bytes back: they

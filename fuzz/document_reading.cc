@@ -66,18 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (job == nullptr) return 0;
     const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));
     FUZZ_CHECK(entry != nullptr);
-    FUZZ_CHECK(reading.kind == entry->kind);
     FUZZ_CHECK(reading.major == entry->major && reading.minor == entry->minor);
     FUZZ_CHECK(reading.countedSize == entry->countedSize);
-    FUZZ_CHECK(reading.fontName == (entry->fontName != nullptr ? entry->fontName : "") ||
-               entry->fontName == nullptr); // a font in ASCII has a name only the reading finds
     check_ranges(reading, static_cast<int64_t>(input.file_size));
 
     // The scanner steps over a data section's declared bytes no more than it does over any other
-    // line: past one, the two read different lines.
+    // line: past one, the two read different lines, and a "%%BeginFont:" the scanner takes from
+    // inside the data refines an exit-server job only for the scanner.
     bool hasData = false;
     for (const ReadSection& section : reading.sections)
         hasData = hasData || section.kind == SectionKind::Data;
+    if (!hasData) {
+        FUZZ_CHECK(reading.kind == entry->kind);
+        FUZZ_CHECK(reading.fontName == (entry->fontName != nullptr ? entry->fontName : "") ||
+                   entry->fontName == nullptr); // a font in ASCII has a name only the reading finds
+    }
     // Kinds the scanner sizes as a whole it does not read: their documents are the reading's own.
     const bool whole = reading.kind == KindUnknown || reading.kind == KindBinaryEps ||
                        reading.kind == KindPackedFont;

@@ -3,7 +3,8 @@
 // section is stepped over, the same printed size and, for a file the scanner reads line by line
 // (not sized as a whole), the same lines counted per code, and the first comment of each code at
 // the document's own level one the scanner recorded there, every earlier one of that code inside
-// an embedded section. Every byte range of the reading lies inside the file and in order.
+// an embedded section. Every byte range of the reading lies inside the file and in order, and
+// the reading that passes over quiet lines in bulk is the one that reads every piece.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.readPastSections = 1;
     Job* job = ScanJobTo(path.c_str(), settings, null_output(), null_output());
     const DocumentReading reading = ReadDocument(path.c_str());
+    FUZZ_CHECK(reading == ReadDocumentPieceByPiece(path.c_str()));
     FUZZ_CHECK((job == nullptr) == !reading.error.empty());
     if (job == nullptr) return 0;
     const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));

@@ -28,6 +28,8 @@ struct ReadSection {
     int64_t held = 0;         // how many of them the file holds: fewer when it ends inside
     bool closed = false;
     int16_t depth = 0; // sections around it
+
+    bool operator==(const ReadSection&) const = default;
 };
 
 // The first comment of a code at the document's own level: outside its embedded documents,
@@ -37,6 +39,8 @@ struct ReadComment {
     std::vector<std::string> arguments; // as the tokenizer splits its line
     std::string rest;                   // from its first argument to its line end, whole, with
                                         // its "%%+" continuation lines joined by a blank
+
+    bool operator==(const ReadComment&) const = default;
 };
 
 // The codes whose first comment a reading keeps, and where each one stands in values.
@@ -54,6 +58,8 @@ constexpr std::size_t ReadNameLimit = 4096;
 struct ReadNames {
     std::vector<std::string> names;
     bool complete = true;
+
+    bool operator==(const ReadNames&) const = default;
 };
 
 enum class ReadWrapper : uint8_t { None, Pjl };
@@ -66,6 +72,8 @@ struct ReadRewrite {
     int screenBlocks = 0; // line-screen blocks there
     int lineScreen = -1;  // the screen the device is left with (the last block run); -1: none
     bool timing = false;  // a timing prologue was put in
+
+    bool operator==(const ReadRewrite&) const = default;
 };
 
 // One section of a binary EPS file's table, as its header declares it.
@@ -73,6 +81,8 @@ struct EpsTableEntry {
     const char* name; // "PostScript", "metafile preview", "TIFF preview"
     int64_t offset;
     int64_t length;
+
+    bool operator==(const EpsTableEntry&) const = default;
 };
 
 struct DocumentReading {
@@ -127,10 +137,15 @@ struct DocumentReading {
     ReadNames neededFonts;    // named by the font and resource comments, anywhere
     ReadNames suppliedFonts;  // by those comments and by every font program the file holds
     ReadNames requestedFonts; // asked for by name in the body: /NAME findfont, /NAME selectfont
+
+    bool operator==(const DocumentReading&) const = default;
 };
 
 // Reads the file at path (never standard input) once, to its end.
 DocumentReading ReadDocument(const char* path);
+// The same, every line of code read piece by piece as the line reader gives it: the reference
+// that ReadDocument, which passes over the lines that can name no font, must match in every field.
+DocumentReading ReadDocumentPieceByPiece(const char* path);
 // The same of standard input, read once as it comes.
 DocumentReading ReadStandardInputDocument();
 // The comment of a code in readValueCodes; null for another code or when the document has none.

@@ -392,14 +392,23 @@ ReadNames NamesOf(const ResourceNameList& list) {
 
 } // namespace
 
-void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentReading* reading,
-                      BodyCount* count) {
+void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, bool inBulk,
+                      DocumentReading* reading, BodyCount* count) {
     ReadingPieces pieces;
     StartPieces(&pieces, stream);
     Body body{&pieces, base, reading, count, {}, {}, {}, false, {}};
     bool lineEnded = true;      // the last piece read ended its line
     bool lineIsComment = false; // the line it belongs to begins with "%%", and is not %%EOF
     for (bool first = true;; first = false) {
+        // Code without a '/' names no font: such lines are only counted, in bulk.
+        if (inBulk && !first && body.cut == nullptr) {
+            const QuietPieces quiet = PassQuietPieces(&pieces);
+            if (quiet.bytes > 0) {
+                count->counted = AddSize(count->counted, quiet.bytes);
+                if (!quiet.endsLine && (lineEnded || quiet.holdsLineEnd)) lineIsComment = false;
+                lineEnded = quiet.endsLine;
+            }
+        }
         const int64_t position = Here(body);
         const int16_t n = ReadLine(body);
         if (n <= 0) break;

@@ -46,8 +46,9 @@ void check_ranges(const DocumentReading& reading, int64_t size) {
     for (const ReadComment& value : reading.values)
         FUZZ_CHECK(value.position < 0 || (reading.documentStart <= value.position &&
                                           value.position < reading.documentEnd));
-    for (int64_t first : reading.firstOwn)
-        FUZZ_CHECK(first < 0 || (reading.documentStart <= first && first < reading.documentEnd));
+    for (const CodeLines& lines : reading.codeLines)
+        FUZZ_CHECK(lines.firstOwn < 0 || (reading.documentStart <= lines.firstOwn &&
+                                          lines.firstOwn < reading.documentEnd));
 }
 
 } // namespace
@@ -101,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool allKept = job->recordMemory < JobRecordBudget;
     for (int code = 1; code <= HighestKeywordCode; ++code) {
         const auto at = static_cast<std::size_t>(code);
-        FUZZ_CHECK(reading.lines[at] == entry->tally.lines[at]);
-        const int64_t first = reading.firstOwn[at];
+        const CodeLines lines = CodeLinesOf(reading, static_cast<KeywordCode>(code));
+        FUZZ_CHECK(lines.lines == entry->tally.lines[at]);
+        const int64_t first = lines.firstOwn;
         if (first < 0 || !allKept) continue;
         bool recorded = false;
         for (int64_t position : positions[at]) {

@@ -188,7 +188,6 @@ void Read(const char* path, bool inBulk, DocumentReading* reading) {
 
 DocumentReading ReadOrStandardInput(const char* path, bool inBulk) {
     DocumentReading reading;
-    reading.firstOwn.fill(-1);
     try {
         Read(path, inBulk, &reading);
     } catch (const std::bad_alloc&) {
@@ -217,6 +216,12 @@ const ReadComment* ReadValueOf(const DocumentReading& reading, KeywordCode code)
         if (readValueCodes[i] == code)
             return reading.values[i].position >= 0 ? &reading.values[i] : nullptr;
     return nullptr;
+}
+
+CodeLines CodeLinesOf(const DocumentReading& reading, KeywordCode code) {
+    for (const CodeLines& lines : reading.codeLines)
+        if (lines.code == code) return lines;
+    return CodeLines{code};
 }
 
 bool FontsIncomplete(const DocumentReading& reading) {

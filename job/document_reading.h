@@ -85,6 +85,16 @@ struct EpsTableEntry {
     bool operator==(const EpsTableEntry&) const = default;
 };
 
+// The lines of one comment code in a reading.
+struct CodeLines {
+    KeywordCode code = NoKeyword;
+    int64_t lines = 0;
+    int64_t ownLines = 0;
+    int64_t firstOwn = -1;
+
+    bool operator==(const CodeLines&) const = default;
+};
+
 struct DocumentReading {
     std::string error; // why the file could not be read, as the scanner says it; empty when read
 
@@ -121,12 +131,11 @@ struct DocumentReading {
     bool cutComment = false;
 
     std::array<ReadComment, readValueCodes.size()> values;
-    // Per code: lines seen anywhere ("(atend)" ones and continuations included, as the scanner
-    // counts them), lines at the own level, and the offset of the first own-level line that
-    // the scanner records under the code, a continuation included (or -1).
-    std::array<int64_t, HighestKeywordCode + 1> lines{};
-    std::array<int64_t, HighestKeywordCode + 1> ownLines{};
-    std::array<int64_t, HighestKeywordCode + 1> firstOwn{};
+    // Per code met, in order of first mention: lines seen anywhere ("(atend)" ones and
+    // continuations included, as the scanner counts them), lines at the own level, and the
+    // offset of the first own-level line that the scanner records under the code, a
+    // continuation included (or -1). CodeLinesOf finds a code's.
+    std::vector<CodeLines> codeLines;
     int64_t pageComments = 0;          // %%Page: at the own level
     bool trailer = false;              // %%Trailer reached at the own level
     bool eof = false;                  // %%EOF reached at the own level
@@ -150,5 +159,7 @@ DocumentReading ReadDocumentPieceByPiece(const char* path);
 DocumentReading ReadStandardInputDocument();
 // The comment of a code in readValueCodes; null for another code or when the document has none.
 const ReadComment* ReadValueOf(const DocumentReading& reading, KeywordCode code);
+// The lines of a code; none (counts 0, firstOwn -1) for a code the document does not hold.
+CodeLines CodeLinesOf(const DocumentReading& reading, KeywordCode code);
 // Whether the reading had to leave names out of a font list.
 bool FontsIncomplete(const DocumentReading& reading);

@@ -33,6 +33,13 @@ struct OpenSection {
     std::size_t index; // into the reading's sections, or noSection when it was not kept
 };
 
+using CodeIndex = std::array<int16_t, HighestKeywordCode + 1>;
+constexpr CodeIndex noCodeMet = [] {
+    CodeIndex none{};
+    none.fill(-1);
+    return none;
+}();
+
 struct Body {
     ReadingPieces* pieces;
     int64_t base;
@@ -53,7 +60,20 @@ struct Body {
     bool fontNamed = false;     // an exit-server job's first font gave its name
     TokenBuffer tokens{};
     const char* line = nullptr; // the piece just read, valid until the next is
+    // Where each code's lines stand in the reading's list; -1 before the code is met.
+    CodeIndex linesAt = noCodeMet;
 };
+
+CodeLines& LinesOf(Body& body, KeywordCode code) {
+    std::vector<CodeLines>& list = body.reading->codeLines;
+    int16_t& at = body.linesAt[static_cast<std::size_t>(code)];
+    if (at < 0) {
+        if (list.empty()) list.reserve(16); // more than most documents use
+        at = static_cast<int16_t>(list.size());
+        list.push_back(CodeLines{code});
+    }
+    return list[static_cast<std::size_t>(at)];
+}
 
 int SlotOf(KeywordCode code) {
     for (std::size_t i = 0; i < readValueCodes.size(); ++i)
@@ -297,9 +317,10 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
         return;
     }
     const bool own = body.contentDepth == 0;
-    if (code <= HighestKeywordCode) {
-        reading.lines[static_cast<std::size_t>(code)] += 1;
-        if (own) reading.ownLines[static_cast<std::size_t>(code)] += 1;
+    CodeLines* lines = code <= HighestKeywordCode ? &LinesOf(body, code) : nullptr;
+    if (lines != nullptr) {
+        lines->lines += 1;
+        if (own) lines->ownLines += 1;
     }
     const char* first = GetToken(&body.tokens, 1);
     if (first != nullptr && std::strcmp(first, "(atend)") == 0) {
@@ -308,8 +329,7 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
     }
     body.lastCode = code;
     // As the scanner records it: a continuation line under the code it continues.
-    if (own && code <= HighestKeywordCode && reading.firstOwn[static_cast<size_t>(code)] < 0)
-        reading.firstOwn[static_cast<std::size_t>(code)] = position;
+    if (own && lines != nullptr && lines->firstOwn < 0) lines->firstOwn = position;
     if (NamesFonts(code)) GatherFontNames(&body.names, code, &body.tokens);
     if (continuation && body.joinSlot >= 0) {
         Join(body);

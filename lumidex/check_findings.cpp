@@ -42,7 +42,9 @@ bool CheckAtend(const DocumentReading& reading, FileCheck* check) {
     if (Promised(reading)) return false; // ended as it should: a value missing is the maker's
 
     for (std::size_t i = 0; i < readValueCodes.size(); ++i) {
-        if (reading.values[i].position >= 0 || reading.ownLines[readValueCodes[i]] == 0) continue;
+        if (reading.values[i].position >= 0 ||
+            CodeLinesOf(reading, readValueCodes[i]).ownLines == 0)
+            continue;
         AddTruncated(check, "a comment says (atend), but the file ends before its trailer",
                      "atend");
         return true;
@@ -133,7 +135,7 @@ void AddBoxFinding(FileCheck* check, Severity severity, std::string message, std
 void CheckBoundingBox(const DocumentReading& reading, FileCheck* check) {
     const ReadComment* box = ReadValueOf(reading, KeywordBoundingBox);
     if (box == nullptr) {
-        const bool atend = reading.ownLines[KeywordBoundingBox] > 0;
+        const bool atend = CodeLinesOf(reading, KeywordBoundingBox).ownLines > 0;
         if (atend && !Promised(reading)) return; // the file was cut: truncated says so
         AddBoxFinding(check, Severity::Error,
                       atend ? "%%BoundingBox: (atend), but no bounding box follows in the trailer"
@@ -167,7 +169,8 @@ void CheckPageCount(const DocumentReading& reading, FileKind kind, FileCheck* ch
     Finding finding = MakeFinding(Severity::Warning, "page-count", "");
     const ReadComment* pages = ReadValueOf(reading, KeywordPages);
     if (pages == nullptr) {
-        if (reading.ownLines[KeywordPages] == 0 || !Promised(reading)) return; // none, or cut
+        if (CodeLinesOf(reading, KeywordPages).ownLines == 0 || !Promised(reading))
+            return; // none, or cut
         finding.message = "%%Pages: (atend), but no page count follows in the trailer";
         AddDetail(finding, "found", reading.pageComments);
         check->findings.push_back(std::move(finding));

@@ -53,10 +53,12 @@ void Write(FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// A file read and reduced to its check, with what the sink prepared of its reading.
+// A file read and reduced to its check, with what the sink prepared of its reading, or its
+// report where it needs no font of its job.
 struct CheckedFile {
     FileCheck check;
     std::string prepared;
+    bool reported = false; // prepared is the report
 };
 
 CheckedFile ReadAndCheck(const CheckSink* sink, const std::string& path) {
@@ -66,14 +68,39 @@ CheckedFile ReadAndCheck(const CheckSink* sink, const std::string& path) {
     return file;
 }
 
+// Whether the device holds every font the file may need: then the job's fonts change nothing
+// of its report.
+bool NeedsOnlyResident(const FileCheck& check, const ResidentFonts& resident) {
+    const auto held = [&resident](const std::string& font) {
+        return resident.names.contains(font);
+    };
+    return check.role != CheckRole::Document ||
+           (std::all_of(check.fontsNeeded.begin(), check.fontsNeeded.end(), held) &&
+            std::all_of(check.fontsRequested.begin(), check.fontsRequested.end(), held));
+}
+
+// A file's report, on the thread that read it where it needs nothing of its job: most files do,
+// and their reports then cost the thread that writes them nothing but the writing.
+CheckedFile ReadAndReport(const CheckState& state, const std::string& path) {
+    CheckedFile file = ReadAndCheck(state.sink, path);
+    if (state.sink == nullptr && NeedsOnlyResident(file.check, state.resident)) {
+        file.prepared = state.json ? CheckJson(file.check) : CheckText(file.check, state.terminal);
+        file.reported = true;
+    }
+    return file;
+}
+
 void Report(CheckState* state, CheckedFile file, const FontIndex& fonts) {
     FileCheck& check = file.check;
     ++state->found;
     state->unread = state->unread || check.unreadable;
-    if (check.role == CheckRole::Document) ResolveFonts(&check, fonts, state->resident);
+    if (check.role == CheckRole::Document && !file.reported)
+        ResolveFonts(&check, fonts, state->resident);
     AddToTotals(check, &state->totals);
     if (state->sink != nullptr)
         state->sink->file(check, std::move(file.prepared), state->sink->context);
+    else if (file.reported)
+        Write(state->out, file.prepared);
     else
         Write(state->out, state->json ? CheckJson(check) : CheckText(check, state->terminal));
 }
@@ -141,12 +168,12 @@ FontIndex FontsOfChain(const CheckState& state) {
 // waits in its place in the list until the folder is done.
 struct FolderChecks {
     std::vector<CheckedFile>* checks;
-    const CheckSink* sink;
+    const CheckState* state;
 };
 
 int16_t CheckScanned(size_t index, const std::string& path, HeldScan*, const void* context) {
     const auto* folder = static_cast<const FolderChecks*>(context);
-    (*folder->checks)[index] = ReadAndCheck(folder->sink, path);
+    (*folder->checks)[index] = ReadAndReport(*folder->state, path);
     return 0;
 }
 
@@ -161,7 +188,7 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     std::string failure;
     const PathList paths = WalkPaths(operand, fs, &failure);
     std::vector<CheckedFile> checks(paths.size());
-    const FolderChecks render = {&checks, state->sink};
+    const FolderChecks render = {&checks, state};
     if (state->sink != nullptr && state->sink->expect != nullptr)
         state->sink->expect(paths.size(), state->sink->context);
     ScanInOrder(paths, state->settings, state->crew,

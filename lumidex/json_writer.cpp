@@ -9,8 +9,16 @@
 
 namespace {
 
+// The bytes a JSON string holds as they are, by table: the test runs on every byte written.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte)
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return plain;
+}();
+
 bool IsPlain(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    return plainBytes[byte];
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -82,8 +90,9 @@ std::size_t AppendWide(std::string& out, std::string_view raw) {
 void AppendString(std::string& out, std::string_view raw) {
     out.push_back('"');
     while (!raw.empty()) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
         std::size_t plain = 0;
-        while (plain < raw.size() && IsPlain(static_cast<unsigned char>(raw[plain])))
+        while (plain < raw.size() && IsPlain(bytes[plain]))
             ++plain;
         out.append(raw.substr(0, plain));
         raw.remove_prefix(plain);

@@ -212,10 +212,11 @@ DocumentReading ReadStandardInputDocument() {
 }
 
 const ReadComment* ReadValueOf(const DocumentReading& reading, KeywordCode code) {
-    for (std::size_t i = 0; i < readValueCodes.size(); ++i)
-        if (readValueCodes[i] == code)
-            return reading.values[i].position >= 0 ? &reading.values[i] : nullptr;
-    return nullptr;
+    if (code < 0 || code > HighestKeywordCode) return nullptr;
+    const int slot = readValueSlots[static_cast<std::size_t>(code)];
+    if (slot < 0) return nullptr;
+    const ReadComment& value = reading.values[static_cast<std::size_t>(slot)];
+    return value.position >= 0 ? &value : nullptr;
 }
 
 CodeLines CodeLinesOf(const DocumentReading& reading, KeywordCode code) {

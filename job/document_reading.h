@@ -50,6 +50,15 @@ constexpr std::array<KeywordCode, 10> readValueCodes = {
     KeywordBeginProcSet,    KeywordLINOJobNumber, KeywordLanguageLevel,
     KeywordHiResBoundingBox};
 
+// Where each code's comment stands in values, by code: -1 for the codes not kept.
+inline constexpr std::array<int8_t, HighestKeywordCode + 1> readValueSlots = [] {
+    std::array<int8_t, HighestKeywordCode + 1> slots{};
+    slots.fill(-1);
+    for (std::size_t i = 0; i < readValueCodes.size(); ++i)
+        slots[static_cast<std::size_t>(readValueCodes[i])] = static_cast<int8_t>(i);
+    return slots;
+}();
+
 // Most names a list of a reading holds.
 constexpr std::size_t ReadNameLimit = 4096;
 

@@ -5,11 +5,13 @@
 // code itself names.
 #include "job/reading_body.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "job/font_requests.h"
 #include "job/reading_pieces.h"
@@ -76,9 +78,8 @@ CodeLines& LinesOf(Body& body, KeywordCode code) {
 }
 
 int SlotOf(KeywordCode code) {
-    for (std::size_t i = 0; i < readValueCodes.size(); ++i)
-        if (readValueCodes[i] == code) return static_cast<int>(i);
-    return -1;
+    return code >= 0 && code <= HighestKeywordCode ? readValueSlots[static_cast<std::size_t>(code)]
+                                                   : -1;
 }
 
 bool TakesOwnLevel(SectionKind kind) {
@@ -220,7 +221,18 @@ constexpr std::array<SectionCodes, 7> sectionCodes = {{
     {KeywordBeginBinary, KeywordEndBinary, SectionKind::Binary},
 }};
 
+// The codes of sections lie between these: most comments are none of them.
+constexpr auto sectionCodeRange = [] {
+    std::pair<KeywordCode, KeywordCode> range{HighestKeywordCode, 0};
+    for (const SectionCodes& codes : sectionCodes) {
+        range.first = std::min({range.first, codes.begin, codes.end});
+        range.second = std::max({range.second, codes.begin, codes.end});
+    }
+    return range;
+}();
+
 void BeginOrEnd(Body& body, KeywordCode code, bool continuation, int64_t position) {
+    if (code < sectionCodeRange.first || code > sectionCodeRange.second) return;
     for (const SectionCodes& codes : sectionCodes) {
         if (code == codes.begin && !continuation) Begin(body, codes.kind, position);
         if (code == codes.end) End(body, codes.kind);
@@ -272,6 +284,8 @@ void ActOnSection(Body& body, KeywordCode code, bool continuation, int64_t posit
 void KeepValue(Body& body, int slot, int16_t n, int64_t position) {
     ReadComment& value = body.reading->values[static_cast<std::size_t>(slot)];
     value.position = position;
+    if (body.tokens.count > 1)
+        value.arguments.reserve(static_cast<std::size_t>(body.tokens.count - 1));
     for (int16_t i = 1; const char* argument = GetToken(&body.tokens, i); ++i)
         value.arguments.emplace_back(argument);
     value.rest = GetRestOfLine(&body.tokens);

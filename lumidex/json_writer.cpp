@@ -164,6 +164,8 @@ const std::array<std::string, FieldCount>& Keys() {
 }
 
 bool IsUtf8(std::string_view bytes) {
+    while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) < 0x80) // ASCII: most paths
+        bytes.remove_prefix(1);
     for (std::size_t length = 0; !bytes.empty(); bytes.remove_prefix(length))
         if ((length = Utf8CharacterLength(bytes)) == 0) return false;
     return true;

@@ -114,6 +114,15 @@ int64_t PieceStartOf(const QuietScan& scan, int64_t at) {
 void StartPieces(ReadingPieces* pieces, Stream* stream) {
     pieces->stream = stream;
     pieces->inBlocks = stream != nullptr && !handle_is_stdin(stream->handle);
+    pieces->bytes = pieces->block;
+    if (!pieces->inBlocks || stream->class_id == bounded_class_id) return;
+    int32_t count = 0;
+    if (const unsigned char* rest = handle_buffered_rest(stream->handle, &count)) {
+        pieces->bytes = reinterpret_cast<const char*>(rest);
+        pieces->at = 0;
+        pieces->end = count;
+        pieces->ended = true;
+    }
 }
 
 std::string_view NextPiece(ReadingPieces* pieces) {
@@ -127,7 +136,7 @@ std::string_view NextPiece(ReadingPieces* pieces) {
         Fill(pieces, readingPieceCapacity); // the longest piece and the byte after it
     const int32_t available = pieces->end - pieces->at;
     if (available <= 0) return {};
-    const char* from = pieces->block + pieces->at;
+    const char* from = pieces->bytes + pieces->at;
     const int32_t span = available < pieceLimit ? available : pieceLimit;
     const int32_t ending = FindEnding(from, span, &pieces->slash);
     int32_t count = ending >= 0 ? ending + 1 : span;
@@ -168,7 +177,7 @@ QuietPieces PassQuietPieces(ReadingPieces* pieces) {
     if (pieces->slashFree > pieces->at) scan.slashFrom = pieces->slashFree - pieces->at;
     char last = 0; // the last byte passed
     for (bool found = false; !found;) {
-        const char* bytes = pieces->block + pieces->at;
+        const char* bytes = pieces->bytes + pieces->at;
         const int64_t base = quiet.bytes; // the offset of bytes[0]
         const int64_t end = base + (pieces->end - pieces->at);
         int64_t stop = end; // the start of the first piece that is not quiet, or where to go on

@@ -21,6 +21,9 @@ struct ReadingPieces {
     bool slash = false;                // the last piece holds a '/' (before its ending)
     int32_t slashFree = 0;             // the block holds no '/' from at up to here
     char line[readingPieceCapacity]{}; // the piece read line by line
+    // The bytes from at to end: the block, or the rest of a small file where the handle's
+    // buffer already holds it all, read in place.
+    const char* bytes = nullptr;
     char block[32 * 1024];
 };
 

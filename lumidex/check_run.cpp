@@ -5,6 +5,7 @@
 // checks are held at a time.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -165,16 +166,26 @@ FontIndex FontsOfChain(const CheckState& state) {
 }
 
 // A folder's files are read on the scanning threads, each reduced there to its check, which
-// waits in its place in the list until the folder is done.
+// waits in its place in the list until the folder is done. Each is made by the thread that read
+// it: a list of them made before would cost the calling thread the memory of every one, touched
+// before a file is read.
+using FolderList = std::vector<std::unique_ptr<CheckedFile>>;
+
 struct FolderChecks {
-    std::vector<CheckedFile>* checks;
+    FolderList* checks;
     const CheckState* state;
 };
 
 int16_t CheckScanned(size_t index, const std::string& path, HeldScan*, const void* context) {
     const auto* folder = static_cast<const FolderChecks*>(context);
-    (*folder->checks)[index] = ReadAndReport(*folder->state, path);
+    (*folder->checks)[index] = std::make_unique<CheckedFile>(ReadAndReport(*folder->state, path));
     return 0;
+}
+
+// A file whose check could not be made for want of memory stands as an empty one.
+CheckedFile& CheckAt(FolderList& checks, std::size_t index) {
+    if (checks[index] == nullptr) checks[index] = std::make_unique<CheckedFile>();
+    return *checks[index];
 }
 
 int16_t KeepScanned(size_t, const std::string&, HeldScan*, int16_t, void*) {
@@ -187,7 +198,7 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     const FileSystem& fs = *state->fs;
     std::string failure;
     const PathList paths = WalkPaths(operand, fs, &failure);
-    std::vector<CheckedFile> checks(paths.size());
+    FolderList checks(paths.size());
     const FolderChecks render = {&checks, state};
     if (state->sink != nullptr && state->sink->expect != nullptr)
         state->sink->expect(paths.size(), state->sink->context);
@@ -201,21 +212,23 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
                                       prefix.starts_with(state->chain.back().prefix)))
         state->chain.pop_back();
     FolderFonts own = {prefix, {}};
-    for (const CheckedFile& file : checks)
-        AddToFontIndex(file.check, &own.fonts);
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        AddToFontIndex(CheckAt(checks, i).check, &own.fonts);
     // A pattern leaves the folder's other files unread: its font files still count.
     if (SplitPath(operand).flags & PATH_WILDCARDS) {
         std::unordered_set<std::string> read;
-        for (const CheckedFile& file : checks)
-            read.insert(file.check.path);
+        for (const std::unique_ptr<CheckedFile>& file : checks)
+            read.insert(file->check.path);
         IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
     }
     IndexFontsSubfolder(*state, prefix, subfolders, &own.fonts);
     state->chain.push_back(std::move(own));
 
     const FontIndex fonts = FontsOfChain(*state);
-    for (CheckedFile& file : checks)
-        Report(state, std::move(file), fonts);
+    for (std::unique_ptr<CheckedFile>& file : checks) {
+        Report(state, std::move(*file), fonts);
+        file.reset();
+    }
     if (!failure.empty()) {
         SayUnreadFolder(state->err, failure, state->errTerminal);
         state->unread = true;

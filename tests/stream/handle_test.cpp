@@ -146,6 +146,25 @@ TEST(Handle, GetsStopsAfterNewlineOrAtTheLimit) {
     handle_close(handle);
 }
 
+// The first buffer is read as the file opens: a file that it holds whole, or just fills, or
+// just overflows keeps its length and every byte, and ends where it ends.
+TEST(Handle, LengthsAtTheFirstBuffersEdge) {
+    for (const int32_t size : {0, 1, BUFFER - 1, BUFFER, BUFFER + 1, 2 * BUFFER + 3}) {
+        const std::string bytes = numbered_bytes(static_cast<size_t>(size));
+        Handle* handle = handle_open(write_temp_file(bytes).c_str());
+        ASSERT_NE(handle, nullptr) << size;
+        EXPECT_EQ(handle_length(handle), size) << size;
+        std::string read(bytes.size() + 8, '\0');
+        EXPECT_EQ(handle_read(read.data(), 1, static_cast<int32_t>(read.size()), handle), size);
+        read.resize(bytes.size());
+        EXPECT_EQ(read, bytes) << size;
+        EXPECT_TRUE(handle_eof(handle)) << size;
+        handle_rewind(handle);
+        EXPECT_EQ(handle_getc(handle), size > 0 ? static_cast<unsigned char>(bytes[0]) : -1);
+        handle_close(handle);
+    }
+}
+
 TEST(Handle, MissingFileOpensNothing) {
     EXPECT_EQ(handle_open("/nonexistent/folder/file"), nullptr);
     EXPECT_EQ(handle_open(nullptr), nullptr);

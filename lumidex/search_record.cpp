@@ -11,10 +11,38 @@ void AddSearchMatch(SearchRecord* record, std::string_view name) {
     record->names.push_back('\0');
 }
 
+namespace {
+
+// A name's first eight bytes as one number that orders as the bytes do, NULs after its end.
+uint64_t LeadingKey(const char* name) {
+    uint64_t key = 0;
+    int i = 0;
+    for (; i < 8 && name[i] != '\0'; ++i)
+        key = key << 8 | static_cast<unsigned char>(name[i]);
+    return key << (8 * (8 - i));
+}
+
+struct SortedName {
+    uint64_t key;
+    uint32_t start;
+};
+
+} // namespace
+
+// Byte order, as strcmp gives it: the leading eight bytes decide most comparisons as one number;
+// names that share them are compared on from there (when neither has ended within them).
 void SortSearchMatches(SearchRecord* record) {
     const char* names = record->names.data();
-    std::sort(record->starts.begin(), record->starts.end(),
-              [names](uint32_t a, uint32_t b) { return std::strcmp(names + a, names + b) < 0; });
+    std::vector<SortedName> sorted;
+    sorted.reserve(record->starts.size());
+    for (const uint32_t start : record->starts)
+        sorted.push_back({LeadingKey(names + start), start});
+    std::sort(sorted.begin(), sorted.end(), [names](const SortedName& a, const SortedName& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return (a.key & 0xFF) != 0 && std::strcmp(names + a.start + 8, names + b.start + 8) < 0;
+    });
+    for (size_t i = 0; i < sorted.size(); ++i)
+        record->starts[i] = sorted[i].start;
 }
 
 bool FindNext(SearchRecord* record) {

@@ -95,8 +95,8 @@ bool LeadsWithFontName(Stream* stream) {
 void ReadBehindHead(Stream* stream, std::string_view firstLine, DocumentReading* reading) {
     while (!firstLine.empty() && (firstLine.back() == '\n' || firstLine.back() == '\r'))
         firstLine.remove_suffix(1);
-    if (!BeginsRewriterHead(firstLine) && !BeginsPjl(firstLine) &&
-        !BeginsResourceFile(firstLine) && !LeadsWithFontName(stream))
+    if (!BeginsRewriterHead(firstLine) && !BeginsPjl(firstLine) && !BeginsResourceFile(firstLine) &&
+        !LeadsWithFontName(stream))
         return;
     if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return;
     LeadingLines lines;

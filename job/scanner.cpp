@@ -213,7 +213,7 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             code =
                 NoKeyword; // the value comes later in the file, and that line is recorded instead
         } else if (code > NoKeyword && KeepsRecord(scan, code)) {
-            record = NewCommentRecord(lineBuffer, n);
+            record = NewJobCommentRecord(scan.job, lineBuffer, n);
             if (record == nullptr) {
                 Say(scan.err, "%s; Creating Comment Record\n", JobErrorName(TakeJobError()));
                 return FileState::Failed;

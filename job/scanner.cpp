@@ -184,6 +184,11 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     }
 }
 
+// The codes whose acts read past a line's first argument.
+bool NeedsEveryToken(KeywordCode code) {
+    return code == KeywordBeginPreview || code == KeywordBeginObject;
+}
+
 // Within the job's budget every recorded line is kept; past it, only a line whose code is new to
 // its file, the one record of the code that a lookup finds.
 bool KeepsRecord(const Scan& scan, KeywordCode code) {
@@ -204,8 +209,13 @@ FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     KeywordCode code = NoKeyword;
     CommentRecord* record = nullptr;
-    if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
+    // Most lines need their keyword and first argument alone; the few codes that read further
+    // arguments, and a job that gathers resource names, have the whole line tokenised.
+    const bool everyToken = scan.settings.gatherResourceNames != 0;
+    if (const char* keyword =
+            TokenizeCommentHead(&tokenBuffer, lineBuffer, n, everyToken ? 15 : 2)) {
         code = CodeOfKeyword(scan, keyword);
+        if (!everyToken && NeedsEveryToken(code)) TokenizeComment(&tokenBuffer, lineBuffer, n);
         if (code > NoKeyword && code <= HighestKeywordCode)
             entry->tally.lines[static_cast<size_t>(code)] += 1;
         const char* first = GetToken(&tokenBuffer, 1);

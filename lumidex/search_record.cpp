@@ -19,7 +19,7 @@ uint64_t LeadingKey(const char* name) {
     int i = 0;
     for (; i < 8 && name[i] != '\0'; ++i)
         key = key << 8 | static_cast<unsigned char>(name[i]);
-    return key << (8 * (8 - i));
+    return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
 struct SortedName {

@@ -90,6 +90,9 @@ int16_t FreeCommentRecord(CommentRecord* record);                  // -1 for NUL
 CommentRecord* NewJobCommentRecord(Job* job, const char* text, int16_t length);
 FileEntry* NewFileEntry(const char* path, Stream* stream); // takes the next file id
 int16_t DestroyFileEntry(FileEntry* entry); // frees names, closes the stream; -1 for NULL
+// An entry's memory is kept by the thread that destroyed it for the next entry it makes; a thread
+// frees what it keeps before it ends (the main thread need not).
+void FreeSpareFileEntry();
 // The id given last on this thread, and where the next entry made on it counts on from.
 uint16_t LastFileId();
 void SetLastFileId(uint16_t id);

@@ -1,5 +1,6 @@
-// The system calls of a handle on POSIX: descriptors opened without blocking and checked through
-// the descriptor, positioned reads, paths of any length through open_path.
+// The system calls of a handle on POSIX: descriptors opened without blocking, a file's first read
+// made as it opens and the descriptor checked where that read leaves it open, positioned reads,
+// paths of any length through open_path.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "lumidex/check_findings.h"
-#include "lumidex/check_report.h"
-#include "lumidex/check_scan.h"
+#include "lumidex/check/check_findings.h"
+#include "lumidex/check/check_report.h"
+#include "lumidex/check/check_scan.h"
 #include "record_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

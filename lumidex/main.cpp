@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
 #include "lumidex/scan_ahead.h"
+#include "lumidex/walk/file_system.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

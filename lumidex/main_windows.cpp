@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
 #include "lumidex/scan_ahead.h"
+#include "lumidex/walk/file_system.h"
 #include "windows/program_entry.h"
 
 int wmain(int argc, wchar_t** argv) {

@@ -9,7 +9,7 @@
 
 #include "job/job_settings.h"
 #include "job/scanner.h"
-#include "lumidex/file_system.h"
+#include "lumidex/walk/file_system.h"
 
 // One listing run: how it scans, where it prints and how many files it has listed.
 struct ListingSession {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 #endif
 
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
+#include "lumidex/walk/file_system.h"
 #include "support/captured_output.h"
 #include "support/skip_on_windows.h"
 #include "support/temp_folder.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "lumidex/paths.h"
 #include "lumidex/program.h"
+#include "lumidex/walk/paths.h"
 #include "support/captured_output.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "job/job_settings.h"
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
 #include "lumidex/scan_ahead.h"
+#include "lumidex/walk/file_system.h"
 #include "program_texts.h"
 #include "support/captured_output.h"
 #include "support/temp_folder.h"

@@ -1,0 +1,66 @@
+// The entry of the scripting modes: the command line, the job-library settings (those of the
+// default listing, and for records also the resource comments and the font lists), then the
+// run the options choose.
+#include "lumidex/script/script_modes.h"
+
+#include "lumidex/check/check_mode.h"
+#include "lumidex/help_text.h"
+#include "lumidex/script/script_options.h"
+#include "lumidex/script/script_runs.h"
+#include "lumidex/sheet/sheet_mode.h"
+
+bool StartsScriptModes(const std::string& first) {
+    return first == "--json" || first == "--csv" || first.starts_with("--csv=") ||
+           first == "--recursive" || first == "--check" // Hook: the preflight check
+           || AsksForSheet({first});                    // and the job sheet
+}
+
+bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status) {
+    if (!error.empty()) {
+        std::fprintf(err, "lumidex: %s\n", error.c_str());
+        PrintScriptUsage(err);
+        *status = 2;
+        return true;
+    }
+    if (help) PrintFullHelp(out);
+    *status = 0;
+    return help;
+}
+
+int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+                   bool terminal, bool errTerminal) {
+    if (AsksForSheet(args)) return RunSheet(args, fs, out, err, terminal, errTerminal);
+    if (AsksForCheck(args))
+        return RunCheck(args, fs, out, err, terminal, errTerminal); // Hook: the check
+    const ScriptOptions options = ParseScriptOptions(args);
+    if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
+        return status;
+    JobSettings settings;
+    settings.checkDuplicates = 1;
+    settings.nestingLimit = 1;
+    settings.showWarnings = 0;
+    settings.stdinByName = 0; // a file named stdin is that file, never the terminal
+    const bool records = options.format != ScriptFormat::Listing;
+    settings.resourceComments = records ? 1 : 0;
+    settings.gatherResourceNames = records ? 1 : 0;
+
+    if (!records) PrintBanner(out);
+    std::vector<std::string> operands;
+    std::string reason;
+    if (!WorkingOperands(options.operands, fs, &operands, &reason)) {
+        std::fprintf(records ? err : out, "%sCannot read the current directory: %s\n",
+                     records ? "lumidex: " : "", reason.c_str());
+        return 1;
+    }
+    if (options.format == ScriptFormat::Csv) WriteInBinary(out); // its rows end in CR LF
+    const ScriptRun run = {&fs,
+                           settings,
+                           out,
+                           err,
+                           terminal,
+                           errTerminal,
+                           options.recursive,
+                           options.format,
+                           options.spreadsheet};
+    return records ? WriteRecords(run, operands) : ListRecursively(run, operands);
+}

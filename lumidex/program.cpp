@@ -8,7 +8,7 @@
 #include "job/scanner.h"
 #include "lumidex/check/check_mode.h"
 #include "lumidex/help_text.h"
-#include "lumidex/listing/printing.h"
+#include "lumidex/listing/listing_session.h"
 #include "lumidex/listing/terminal_text.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script/script_modes.h"
@@ -19,11 +19,19 @@
 
 namespace {
 
-// What follows the scanner's own line about a file that cannot be scanned.
-std::string ScanFailureText(const std::string& path, bool mask) {
-    std::string shown;
-    return "Error Accessing \"" + std::string(Displayed(path.c_str(), mask, shown)) + "\"\n" +
-           UsageText();
+// Whether the argument, given first, starts a mode of its own: the scripting modes, the check or
+// the job sheet.
+bool StartsAMode(const std::string& first) {
+    return StartsScriptModes(first) || first == "--check" || AsksForSheet({first});
+}
+
+// The mode of a run that StartsAMode: the job sheet or the check where the leading options ask
+// for them, else the scripting modes.
+int RunMode(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
+            bool terminal, bool errTerminal) {
+    if (AsksForSheet(args)) return RunSheet(args, fs, out, err, terminal, errTerminal);
+    if (AsksForCheck(args)) return RunCheck(args, fs, out, err, terminal, errTerminal);
+    return RunScriptModes(args, fs, out, err, terminal, errTerminal);
 }
 
 // The hints of the usual mistakes, on the error stream after what the run printed: a name that
@@ -51,44 +59,6 @@ void HintAtMistakes(const std::vector<std::string>& args, int32_t listed, const 
 
 } // namespace
 
-int16_t RenderListedFile(size_t, const std::string& path, HeldScan* scan, const void* mask) {
-    const bool masked = *static_cast<const bool*>(mask);
-    if (scan->job == nullptr) {
-        scan->out += ScanFailureText(path, masked);
-        // The listing stops here, as it always has; the error stream says why, and what goes on.
-        const std::string reason = HeldScanReason(*scan);
-        scan->err += "lumidex: " + path + ": " + (reason.empty() ? "cannot be scanned" : reason) +
-                     "; the listing stops at this file: lumidex --json lists past it\n";
-        return -1;
-    }
-    const OrderedList* files = &scan->job->finishedFiles;
-    for (const ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node))
-        AppendListingLine(&scan->out, static_cast<const FileEntry*>(node), scan->job, masked);
-    return 0;
-}
-
-int16_t DeliverListedFile(size_t, const std::string&, HeldScan* scan, int16_t rendered,
-                          void* context) {
-    auto* session = static_cast<ListingSession*>(context);
-    std::fwrite(scan->out.data(), 1, scan->out.size(), session->out);
-    std::fwrite(scan->err.data(), 1, scan->err.size(), session->err);
-    if (rendered == 0) ++session->filesListed;
-    return rendered;
-}
-
-int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
-                      bool mask) {
-    Job* job = ScanJobTo(path.c_str(), settings, out, err);
-    if (job == nullptr) {
-        const std::string text = ScanFailureText(path, mask);
-        std::fwrite(text.data(), 1, text.size(), out);
-        return -1;
-    }
-    PrintFileReportTo(out, job, mask);
-    DestroyJob(job);
-    return 0;
-}
-
 namespace {
 
 int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& fs, FILE* out,
@@ -97,8 +67,8 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
     }
-    if (!args.empty() && StartsScriptModes(args[0]))
-        return RunScriptModes(args, fs, out, err, terminal, errTerminal);
+    if (!args.empty() && StartsAMode(args[0]))
+        return RunMode(args, fs, out, err, terminal, errTerminal);
     PrintBanner(out);
     if (!args.empty() && args[0].starts_with('?')) {
         PrintUsage(out);
@@ -161,7 +131,7 @@ int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE*
         return RunWhileMemoryLasts(args, fs, out, err, terminal, errTerminal);
     } catch (const std::bad_alloc&) {
         std::fprintf(err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
-        if (args.empty() || !StartsScriptModes(args[0])) return 0; // the listing's status
+        if (args.empty() || !StartsAMode(args[0])) return 0; // the listing's status
         return AsksForCheck(args) || AsksForSheet(args) ? 2 : 1;
     }
 }

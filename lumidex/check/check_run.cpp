@@ -12,6 +12,7 @@
 #include "lumidex/check/check_findings.h"
 #include "lumidex/check/check_mode.h"
 #include "lumidex/check/check_report.h"
+#include "lumidex/help_text.h"
 #include "lumidex/listing/terminal_text.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script/script_options.h"

@@ -8,9 +8,9 @@
 
 #include "job/scanner.h"
 #include "lumidex/help_text.h"
+#include "lumidex/listing/listing_session.h"
 #include "lumidex/listing/printing.h"
 #include "lumidex/listing/terminal_text.h"
-#include "lumidex/program.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script/script_runs.h"
 #include "lumidex/walk/folder_tree.h"

@@ -3,35 +3,17 @@
 // run the options choose.
 #include "lumidex/script/script_modes.h"
 
-#include "lumidex/check/check_mode.h"
 #include "lumidex/help_text.h"
 #include "lumidex/script/script_options.h"
 #include "lumidex/script/script_runs.h"
-#include "lumidex/sheet/sheet_mode.h"
 
 bool StartsScriptModes(const std::string& first) {
     return first == "--json" || first == "--csv" || first.starts_with("--csv=") ||
-           first == "--recursive" || first == "--check" // Hook: the preflight check
-           || AsksForSheet({first});                    // and the job sheet
-}
-
-bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status) {
-    if (!error.empty()) {
-        std::fprintf(err, "lumidex: %s\n", error.c_str());
-        PrintScriptUsage(err);
-        *status = 2;
-        return true;
-    }
-    if (help) PrintFullHelp(out);
-    *status = 0;
-    return help;
+           first == "--recursive";
 }
 
 int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
                    bool terminal, bool errTerminal) {
-    if (AsksForSheet(args)) return RunSheet(args, fs, out, err, terminal, errTerminal);
-    if (AsksForCheck(args))
-        return RunCheck(args, fs, out, err, terminal, errTerminal); // Hook: the check
     const ScriptOptions options = ParseScriptOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;

@@ -25,10 +25,6 @@ struct ScriptRun {
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands);
 int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands);
 
-// A usage error (its message and the usage lines on err, status 2) or --help (the full help on
-// out, status 0) ends a run of the modes or of the check before it starts: true then.
-bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status);
-
 // The diagnostics of both runs, on the error stream; mask: it is a terminal.
 void SayNoMatch(FILE* err, const std::string& operand, bool mask);
 void SayNotAFile(FILE* err, const std::string& operand, bool mask);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "lumidex/check/check_mode.h"
+#include "lumidex/help_text.h"
 #include "lumidex/listing/terminal_text.h"
 #include "lumidex/script/file_facts.h"
 #include "lumidex/script/script_runs.h"

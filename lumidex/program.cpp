@@ -4,15 +4,15 @@
 #include <new>
 
 #include "job/job_errors.h"
-#include "job/job_settings.h"
 #include "job/scanner.h"
 #include "lumidex/check/check_mode.h"
 #include "lumidex/help_text.h"
 #include "lumidex/listing/listing_session.h"
 #include "lumidex/listing/terminal_text.h"
+#include "lumidex/operand_run.h"
 #include "lumidex/scan_ahead.h"
+#include "lumidex/scan_settings.h"
 #include "lumidex/script/script_modes.h"
-#include "lumidex/script/script_options.h"
 #include "lumidex/sheet/sheet_mode.h"
 #include "lumidex/walk/paths.h"
 #include "lumidex/walk/walker.h"
@@ -80,11 +80,7 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
         return 0;
     }
 
-    JobCheckDuplicates = 1;
-    JobNestingLimit = 1;
-    JobShowWarnings = 0;
-    JobStdinByName = 0; // a file named stdin is that file, never the terminal
-    const JobSettings settings = CurrentJobSettings();
+    const JobSettings settings = LumidexJobSettings();
 
     std::string working_path;
     if (!args.empty() && args[0] != ".") {

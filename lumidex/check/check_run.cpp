@@ -14,9 +14,9 @@
 #include "lumidex/check/check_report.h"
 #include "lumidex/help_text.h"
 #include "lumidex/listing/terminal_text.h"
+#include "lumidex/operand_run.h"
 #include "lumidex/scan_ahead.h"
-#include "lumidex/script/script_options.h"
-#include "lumidex/script/script_runs.h"
+#include "lumidex/scan_settings.h"
 #include "lumidex/walk/folder_tree.h"
 #include "lumidex/walk/paths.h"
 #include "lumidex/walk/search_record.h"
@@ -33,12 +33,13 @@ struct FolderFonts {
 
 struct CheckState {
     const FileSystem* fs = nullptr;
-    JobSettings settings; // unused: the files are read by the document reading, not scanned
+    JobSettings settings = LumidexJobSettings(); // the files are read, not scanned
     FILE* out = nullptr;
     FILE* err = nullptr;
     bool json = false;
     bool terminal = false;    // names and messages on out show their controls as "?"
     bool errTerminal = false; // names in messages on err show their controls as "?"
+    bool recursive = false;
     ScanCrew* crew = nullptr;
     const CheckSink* sink = nullptr; // the job sheet's, or null for the report
     ResidentFonts resident;
@@ -215,29 +216,23 @@ const FontIndex& FontsOfNamedFile(CheckState* state, const std::string& operand)
     return state->namedFolders.emplace(search, std::move(fonts)).first->second;
 }
 
-void CheckOperand(CheckState* state, const std::string& operand, bool recursive) {
+void CheckNamedFile(const std::string& operand, void* context) {
+    auto* state = static_cast<CheckState*>(context);
+    if (state->sink != nullptr && state->sink->expect != nullptr)
+        state->sink->expect(1, state->sink->context);
+    Report(state, ReadAndCheck(state->sink, operand), FontsOfNamedFile(state, operand));
+}
+
+void CheckStandardInput(const std::string& operand, void* context) {
+    auto* state = static_cast<CheckState*>(context);
+    Report(state, ReadAndCheck(state->sink, operand), state->library);
+}
+
+int64_t CheckSearch(const std::string& operand, void* context) {
+    auto* state = static_cast<CheckState*>(context);
     state->found = 0;
-    switch (KindOfOperand(operand, *state->fs)) {
-    case OperandKind::File:
-        if (state->sink != nullptr && state->sink->expect != nullptr)
-            state->sink->expect(1, state->sink->context);
-        Report(state, ReadAndCheck(state->sink, operand), FontsOfNamedFile(state, operand));
-        return;
-    case OperandKind::StandardInput:
-        Report(state, ReadAndCheck(state->sink, operand), state->library);
-        return;
-    case OperandKind::Device:
-        SayNotAFile(state->err, operand, state->errTerminal);
-        state->unread = true;
-        return;
-    case OperandKind::Search:
-        VisitFolderTreeWithNames(operand, recursive, *state->fs, CheckFolder, state);
-        if (state->found == 0 && !NamesExistingFolder(operand, *state->fs)) {
-            SayNoMatch(state->err, operand, state->errTerminal);
-            state->unread = true;
-        }
-        return;
-    }
+    VisitFolderTreeWithNames(operand, state->recursive, *state->fs, CheckFolder, state);
+    return state->found;
 }
 
 // The whole font list, read through the stream library's handle; false when it cannot be read,
@@ -334,8 +329,9 @@ int RunCheckWith(const CheckOptions& options, const FileSystem& fs, FILE* out, F
     }
     ScanCrew crew(fs.scan_workers);
     state.crew = &crew;
-    for (const std::string& operand : operands)
-        CheckOperand(&state, operand, options.recursive);
+    state.recursive = options.recursive;
+    const OperandSteps steps = {CheckNamedFile, CheckStandardInput, nullptr, CheckSearch, &state};
+    if (!RunOperands(operands, fs, err, errTerminal, steps)) state.unread = true;
 
     const std::string device = DeviceOf(state.resident);
     if (sink != nullptr)

@@ -2,8 +2,8 @@
 #include "lumidex/script/named_reading.h"
 
 #include "job/job_errors.h"
+#include "lumidex/operand_run.h"
 #include "lumidex/scan_ahead.h"
-#include "lumidex/script/script_options.h"
 
 NamedReading ReadNamedDocument(const std::string& path) {
     // Read straight into its place: a reading's code tables are kilobytes, not to be copied.

@@ -11,6 +11,7 @@
 #include "lumidex/listing/listing_session.h"
 #include "lumidex/listing/printing.h"
 #include "lumidex/listing/terminal_text.h"
+#include "lumidex/operand_run.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script/script_runs.h"
 #include "lumidex/walk/folder_tree.h"
@@ -147,38 +148,38 @@ void ListFolder(const std::string& operand, void* context) {
         ScanBatch(state);
 }
 
+void ListFile(const std::string& operand, void* context) {
+    auto* state = static_cast<ListingState*>(context);
+    PrintHeader(*state->run, operand);
+    ListFiles(state, OnePath(operand));
+    EndBlock(state);
+}
+
+// A device is a block of no file, then said.
+void ListDevice(const std::string& operand, void* context) {
+    auto* state = static_cast<ListingState*>(context);
+    PrintHeader(*state->run, operand);
+    EndBlock(state);
+}
+
+int64_t ListSearch(const std::string& operand, void* context) {
+    auto* state = static_cast<ListingState*>(context);
+    state->found = 0;
+    handle_lend_folders(true);
+    VisitFolderTree(operand, state->run->recursive, *state->run->fs, ListFolder, state);
+    ScanBatch(state);
+    handle_lend_folders(false);
+    return state->found;
+}
+
 } // namespace
 
 int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands) {
     ScanCrew crew(run.fs->scan_workers);
     ListingState state{&run, &crew, {run.settings, run.out, run.err}};
-    for (const std::string& operand : operands) {
-        state.found = 0;
-        switch (KindOfOperand(operand, *run.fs)) {
-        case OperandKind::File:
-            PrintHeader(run, operand);
-            ListFiles(&state, OnePath(operand));
-            EndBlock(&state);
-            break;
-        case OperandKind::Device:
-            PrintHeader(run, operand);
-            EndBlock(&state);
-            SayNotAFile(run.err, operand, run.errTerminal);
-            state.failed = true;
-            break;
-        case OperandKind::StandardInput: // a name here: the listing reads no standard input
-        case OperandKind::Search:
-            handle_lend_folders(true);
-            VisitFolderTree(operand, run.recursive, *run.fs, ListFolder, &state);
-            ScanBatch(&state);
-            handle_lend_folders(false);
-            if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {
-                SayNoMatch(run.err, operand, run.errTerminal);
-                state.failed = true;
-            }
-            break;
-        }
-    }
+    // No step for standard input: "-" is a name here, as the listing reads none.
+    const OperandSteps steps = {ListFile, nullptr, ListDevice, ListSearch, &state};
+    if (!RunOperands(operands, *run.fs, run.err, run.errTerminal, steps)) state.failed = true;
     std::fprintf(run.out, "\n\t%" PRId64 " File(s) in %" PRId64 " Folder(s).\n", state.total,
                  state.folders);
     return state.failed ? 1 : 0;

@@ -1,9 +1,10 @@
-// The entry of the scripting modes: the command line, the job-library settings (those of the
-// default listing, and for records also the resource comments and the font lists), then the
-// run the options choose.
+// The entry of the scripting modes: the command line, the working operands, then the run the
+// options choose.
 #include "lumidex/script/script_modes.h"
 
 #include "lumidex/help_text.h"
+#include "lumidex/operand_run.h"
+#include "lumidex/scan_settings.h"
 #include "lumidex/script/script_options.h"
 #include "lumidex/script/script_runs.h"
 
@@ -17,14 +18,7 @@ int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, F
     const ScriptOptions options = ParseScriptOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
-    JobSettings settings;
-    settings.checkDuplicates = 1;
-    settings.nestingLimit = 1;
-    settings.showWarnings = 0;
-    settings.stdinByName = 0; // a file named stdin is that file, never the terminal
     const bool records = options.format != ScriptFormat::Listing;
-    settings.resourceComments = records ? 1 : 0;
-    settings.gatherResourceNames = records ? 1 : 0;
 
     if (!records) PrintBanner(out);
     std::vector<std::string> operands;
@@ -36,7 +30,7 @@ int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, F
     }
     if (options.format == ScriptFormat::Csv) WriteInBinary(out); // its rows end in CR LF
     const ScriptRun run = {&fs,
-                           settings,
+                           LumidexJobSettings(),
                            out,
                            err,
                            terminal,

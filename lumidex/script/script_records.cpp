@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lumidex/listing/terminal_text.h"
+#include "lumidex/operand_run.h"
 #include "lumidex/scan_ahead.h"
 #include "lumidex/script/fact_writers.h"
 #include "lumidex/script/file_facts.h"
@@ -116,8 +117,14 @@ void WriteBatch(RecordsState* state) {
     state->batch = PathList();
 }
 
+// A file named alone.
+void WriteFile(const std::string& operand, void* context) {
+    WriteFiles(static_cast<RecordsState*>(context), OnePath(operand));
+}
+
 // Standard input, read here and recorded as "-".
-void WriteStandardInput(RecordsState* state) {
+void WriteStandardInput(const std::string&, void* context) {
+    auto* state = static_cast<RecordsState*>(context);
     HeldScan scan;
     const int16_t rendered = RenderRecord(0, "-", &scan, state->run);
     DeliverRecord(0, "-", &scan, rendered, state);
@@ -137,25 +144,15 @@ void GatherFolder(const std::string& operand, void* context) {
         WriteBatch(state);
 }
 
+int64_t WriteSearch(const std::string& operand, void* context) {
+    auto* state = static_cast<RecordsState*>(context);
+    state->found = 0;
+    VisitFolderTree(operand, state->run->recursive, *state->run->fs, GatherFolder, state);
+    WriteBatch(state);
+    return state->found;
+}
+
 } // namespace
-
-void SayNoMatch(FILE* err, const std::string& operand, bool mask) {
-    std::string shown;
-    std::fprintf(err, "lumidex: %s: no such file or folder\n",
-                 Displayed(operand.c_str(), mask, shown));
-}
-
-void SayNotAFile(FILE* err, const std::string& operand, bool mask) {
-    std::string shown;
-    std::fprintf(err, "lumidex: %s: not a regular file or folder\n",
-                 Displayed(operand.c_str(), mask, shown));
-}
-
-void SayUnreadFolder(FILE* err, const std::string& failure, bool mask) {
-    std::string shown;
-    std::fprintf(err, "lumidex: Cannot read the directory %s\n",
-                 Displayed(failure.c_str(), mask, shown));
-}
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
     ScanCrew crew(run.fs->scan_workers);
@@ -163,29 +160,7 @@ int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands)
     // A spreadsheet reads the file as UTF-8 only after a byte order mark.
     if (run.format == ScriptFormat::Csv && run.spreadsheet) Write(run.out, "\xEF\xBB\xBF");
     if (run.format == ScriptFormat::Csv) Write(run.out, CsvHeader());
-    for (const std::string& operand : operands) {
-        state.found = 0;
-        switch (KindOfOperand(operand, *run.fs)) {
-        case OperandKind::File:
-            WriteFiles(&state, OnePath(operand));
-            break;
-        case OperandKind::StandardInput:
-            WriteStandardInput(&state);
-            break;
-        case OperandKind::Device:
-            SayNotAFile(run.err, operand, run.errTerminal);
-            state.failed = true;
-            break;
-        case OperandKind::Search:
-            VisitFolderTree(operand, run.recursive, *run.fs, GatherFolder, &state);
-            WriteBatch(&state);
-            // An existing folder matches even when it holds no file.
-            if (state.found == 0 && !NamesExistingFolder(operand, *run.fs)) {
-                SayNoMatch(run.err, operand, run.errTerminal);
-                state.failed = true;
-            }
-            break;
-        }
-    }
+    const OperandSteps steps = {WriteFile, WriteStandardInput, nullptr, WriteSearch, &state};
+    if (!RunOperands(operands, *run.fs, run.err, run.errTerminal, steps)) state.failed = true;
     return state.failed ? 1 : 0;
 }

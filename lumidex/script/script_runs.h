@@ -24,8 +24,3 @@ struct ScriptRun {
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands);
 int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands);
-
-// The diagnostics of both runs, on the error stream; mask: it is a terminal.
-void SayNoMatch(FILE* err, const std::string& operand, bool mask);
-void SayNotAFile(FILE* err, const std::string& operand, bool mask);
-void SayUnreadFolder(FILE* err, const std::string& failure, bool mask);

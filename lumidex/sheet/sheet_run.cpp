@@ -10,7 +10,6 @@
 #include "lumidex/help_text.h"
 #include "lumidex/listing/terminal_text.h"
 #include "lumidex/script/file_facts.h"
-#include "lumidex/script/script_runs.h"
 #include "lumidex/sheet/renderer.h"
 #include "lumidex/sheet/sheet_file.h"
 #include "lumidex/sheet/sheet_html.h"

@@ -1,5 +1,5 @@
 // How each file kind is shown, one row per kind that the listing line and the detail report both
-// read (internal to the printers).
+// read, and that the file facts and the check read for the kind's name.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Text from files and folder names as a terminal is shown it (internal to the printers).
+// Text from files and folder names as a terminal is shown it, by every mode that prints to one.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Bytes from files and folder names as text of the scripting modes: a run of bytes that is valid
 // UTF-8 stays as it is, and any other byte is read as Windows-1252 where that code page defines
 // it (0x80-0x9F: the euro sign, the quotes, the dashes), else as Latin-1, so the result is always
-// valid UTF-8 whatever a file holds (internal to the writers).
+// valid UTF-8 whatever a file holds: the text of the writers, the sheet and the terminal.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The value of a structuring comment as the scripting modes give it: a text in parentheses is a
 // PostScript string and is decoded, anything else is taken as it stands; and the numbers and
-// counts of comments such as BoundingBox and Pages (internal to the file facts).
+// counts of comments such as BoundingBox and Pages, for the file facts and the check.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The fields of a directory search's record, for the walker that reads it and the file systems
-// of the front end that fill it (internal).
+// The fields of a directory search's record, for the walker and the check that read it and the
+// file systems of the front end that fill it.
 #pragma once
 
 #include <cstdint>

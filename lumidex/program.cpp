@@ -27,11 +27,10 @@ bool StartsAMode(const std::string& first) {
 
 // The mode of a run that StartsAMode: the job sheet or the check where the leading options ask
 // for them, else the scripting modes.
-int RunMode(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-            bool terminal, bool errTerminal) {
-    if (AsksForSheet(args)) return RunSheet(args, fs, out, err, terminal, errTerminal);
-    if (AsksForCheck(args)) return RunCheck(args, fs, out, err, terminal, errTerminal);
-    return RunScriptModes(args, fs, out, err, terminal, errTerminal);
+int RunMode(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run) {
+    if (AsksForSheet(args)) return RunSheet(args, fs, run);
+    if (AsksForCheck(args)) return RunCheck(args, fs, run);
+    return RunScriptModes(args, fs, run);
 }
 
 // The hints of the usual mistakes, on the error stream after what the run printed: a name that
@@ -61,14 +60,16 @@ void HintAtMistakes(const std::vector<std::string>& args, int32_t listed, const 
 
 namespace {
 
-int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& fs, FILE* out,
-                        FILE* err, bool terminal, bool errTerminal) {
+int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& fs,
+                        const RunOptions& run) {
+    FILE* const out = run.out;
+    FILE* const err = run.err;
+    const bool terminal = run.terminal;
     if (!args.empty() && args[0] == "--version") {
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
     }
-    if (!args.empty() && StartsAMode(args[0]))
-        return RunMode(args, fs, out, err, terminal, errTerminal);
+    if (!args.empty() && StartsAMode(args[0])) return RunMode(args, fs, run);
     PrintBanner(out);
     if (!args.empty() && args[0].starts_with('?')) {
         PrintUsage(out);
@@ -106,7 +107,7 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
     std::string failure;
     const PathList paths = WalkPaths(working_path, fs, &failure);
     const ScanSteps steps = {RenderListedFile, &session.mask, DeliverListedFile, &session};
-    ScanCrew crew(fs.scan_workers);
+    ScanCrew crew(run.scanWorkers);
     ScanInOrder(paths, settings, &crew, steps);
     if (!failure.empty())
         std::fprintf(out, "Cannot read the directory %s\n",
@@ -121,12 +122,11 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
 // Memory that runs out where no file is being scanned (the walk, the check's records) ends the
 // run with the job library's error, never an abort; a file whose scan or printing runs out is
 // one that could not be scanned (scan_ahead.cpp).
-int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-               bool terminal, bool errTerminal) {
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run) {
     try {
-        return RunWhileMemoryLasts(args, fs, out, err, terminal, errTerminal);
+        return RunWhileMemoryLasts(args, fs, run);
     } catch (const std::bad_alloc&) {
-        std::fprintf(err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
+        std::fprintf(run.err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
         if (args.empty() || !StartsAMode(args[0])) return 0; // the listing's status
         return AsksForCheck(args) || AsksForSheet(args) ? 2 : 1;
     }

@@ -2,15 +2,16 @@
 // the detail report of one file, the listing of a folder, or a mode its first option starts.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "lumidex/run_options.h"
 #include "lumidex/walk/file_system.h"
 
 // The whole program on the arguments after its name; returns the exit status: always 0, but in
-// the scripting modes (see script_modes.h).
-// terminal: out is a terminal, so control bytes of names and titles are shown as "?";
-// errTerminal: err is one, so the names its messages hold are masked too.
-int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-               bool terminal = false, bool errTerminal = false);
+// the modes a first option starts (see script_modes.h, check_mode.h, sheet_mode.h).
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run);
+
+// The program as both platforms' entries start it, on the system's file system and standard
+// streams, scanning on the threads LUMIDEX_THREADS asks for (see ScanWorkerCount).
+int LumidexMain(const std::vector<std::string>& args);

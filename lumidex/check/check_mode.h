@@ -11,6 +11,7 @@
 
 #include "lumidex/check/check_records.h"
 #include "lumidex/check/check_report.h"
+#include "lumidex/run_options.h"
 #include "lumidex/script/named_reading.h"
 #include "lumidex/walk/file_system.h"
 
@@ -32,8 +33,7 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 
 // The check on the arguments after the program's name. Returns the exit status: 0 when no error
 // was found, 1 when one was, 2 for a usage error or an operand or file that cannot be read.
-int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-             bool terminal, bool errTerminal);
+int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run);
 
 // Where a run of the check hands its files in place of its report (the job sheet): prepare runs
 // on the scanning thread that read the file, with its reading and its check, and returns what the
@@ -51,5 +51,5 @@ struct CheckSink {
 };
 
 // The check with its options parsed, each file handed to sink (the report when it is null).
-int RunCheckWith(const CheckOptions& options, const FileSystem& fs, FILE* out, FILE* err,
-                 bool terminal, bool errTerminal, const CheckSink* sink);
+int RunCheckWith(const CheckOptions& options, const FileSystem& fs, const RunOptions& run,
+                 const CheckSink* sink);

@@ -295,16 +295,19 @@ void IndexFontLibrary(const std::string& folder, CheckState* state) {
 
 } // namespace
 
-int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-             bool terminal, bool errTerminal) {
+int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run) {
     const CheckOptions options = ParseCheckOptions(args);
-    if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
+    if (int status; EndsAtUsageOrHelp(options.error, options.help, run.out, run.err, &status))
         return status;
-    return RunCheckWith(options, fs, out, err, terminal, errTerminal, nullptr);
+    return RunCheckWith(options, fs, run, nullptr);
 }
 
-int RunCheckWith(const CheckOptions& options, const FileSystem& fs, FILE* out, FILE* err,
-                 bool terminal, bool errTerminal, const CheckSink* sink) {
+int RunCheckWith(const CheckOptions& options, const FileSystem& fs, const RunOptions& run,
+                 const CheckSink* sink) {
+    FILE* const out = run.out;
+    FILE* const err = run.err;
+    const bool terminal = run.terminal;
+    const bool errTerminal = run.errTerminal;
     CheckState state;
     state.sink = sink;
     if (!LoadResident(options.resident, err, errTerminal, &state.resident)) return 2;
@@ -327,7 +330,7 @@ int RunCheckWith(const CheckOptions& options, const FileSystem& fs, FILE* out, F
         }
         IndexFontLibrary(folder, &state);
     }
-    ScanCrew crew(fs.scan_workers);
+    ScanCrew crew(run.scanWorkers);
     state.crew = &crew;
     state.recursive = options.recursive;
     const OperandSteps steps = {CheckNamedFile, CheckStandardInput, nullptr, CheckSearch, &state};

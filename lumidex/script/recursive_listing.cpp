@@ -143,7 +143,7 @@ void ListFolder(const std::string& operand, void* context) {
     // thread, where there is no crew to keep busy, and for a folder of one file met while no
     // batch waits, which would not wake the crew.
     const bool alone =
-        state->run->fs->scan_workers <= 1 || (files.size() <= 1 && state->pending.size() == 1);
+        state->run->scanWorkers <= 1 || (files.size() <= 1 && state->pending.size() == 1);
     if (alone || state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
         ScanBatch(state);
 }
@@ -175,7 +175,7 @@ int64_t ListSearch(const std::string& operand, void* context) {
 } // namespace
 
 int ListRecursively(const ScriptRun& run, const std::vector<std::string>& operands) {
-    ScanCrew crew(run.fs->scan_workers);
+    ScanCrew crew(run.scanWorkers);
     ListingState state{&run, &crew, {run.settings, run.out, run.err}};
     // No step for standard input: "-" is a name here, as the listing reads none.
     const OperandSteps steps = {ListFile, nullptr, ListDevice, ListSearch, &state};

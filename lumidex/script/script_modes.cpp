@@ -13,8 +13,10 @@ bool StartsScriptModes(const std::string& first) {
            first == "--recursive";
 }
 
-int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-                   bool terminal, bool errTerminal) {
+int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs,
+                   const RunOptions& runOptions) {
+    FILE* const out = runOptions.out;
+    FILE* const err = runOptions.err;
     const ScriptOptions options = ParseScriptOptions(args);
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
         return status;
@@ -33,8 +35,9 @@ int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, F
                            LumidexJobSettings(),
                            out,
                            err,
-                           terminal,
-                           errTerminal,
+                           runOptions.terminal,
+                           runOptions.errTerminal,
+                           runOptions.scanWorkers,
                            options.recursive,
                            options.format,
                            options.spreadsheet};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lumidex/run_options.h"
 #include "lumidex/walk/file_system.h"
 
 // Whether the argument, given first, starts the scripting modes.
@@ -15,6 +16,5 @@ bool StartsScriptModes(const std::string& first);
 
 // The modes on the arguments after the program's name. Returns the exit status: 0 when every
 // operand matched and every file was read, 1 otherwise, 2 for a usage error.
-// terminal, errTerminal: out, err is a terminal, where the controls of outside text show as "?".
-int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-                   bool terminal, bool errTerminal);
+int RunScriptModes(const std::vector<std::string>& args, const FileSystem& fs,
+                   const RunOptions& run);

@@ -155,7 +155,7 @@ int64_t WriteSearch(const std::string& operand, void* context) {
 } // namespace
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
-    ScanCrew crew(run.fs->scan_workers);
+    ScanCrew crew(run.scanWorkers);
     RecordsState state{&run, &crew};
     // A spreadsheet reads the file as UTF-8 only after a byte order mark.
     if (run.format == ScriptFormat::Csv && run.spreadsheet) Write(run.out, "\xEF\xBB\xBF");

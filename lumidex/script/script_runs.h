@@ -17,6 +17,7 @@ struct ScriptRun {
     FILE* err;
     bool terminal;    // out is a terminal: control bytes of the listing show as "?"
     bool errTerminal; // err is one: so do those of the names in its messages
+    int scanWorkers;  // how many threads scan
     bool recursive;
     ScriptFormat format;
     bool spreadsheet = false; // the CSV for spreadsheets (see CsvRow)

@@ -127,8 +127,11 @@ bool AsksForSheet(const std::vector<std::string>& args) {
     return !args.empty() && (args[0] == "--sheet" || args[0].starts_with("--sheet="));
 }
 
-int RunSheet(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-             bool terminal, bool errTerminal) {
+int RunSheet(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run) {
+    FILE* const out = run.out;
+    FILE* const err = run.err;
+    const bool terminal = run.terminal;
+    const bool errTerminal = run.errTerminal;
     const SheetCommand command = ParseSheetOptions(args);
     const CheckOptions& options = command.check;
     if (int status; EndsAtUsageOrHelp(options.error, options.help, out, err, &status))
@@ -141,7 +144,7 @@ int RunSheet(const std::vector<std::string>& args, const FileSystem& fs, FILE* o
     state.thumbnails = {FindRenderer(), RenderSeconds()};
     state.progress.err = errTerminal ? err : nullptr;
     const CheckSink sink = {PrepareCard, AddCard, KeepSummary, &state, true, ExpectFiles};
-    const int status = RunCheckWith(options, fs, out, err, terminal, errTerminal, &sink);
+    const int status = RunCheckWith(options, fs, run, &sink);
     EndProgress(&state.progress);
     if (state.header.device.empty()) return status; // the run never started: a usage error
 

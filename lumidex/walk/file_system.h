@@ -37,7 +37,6 @@ struct FileSystem {
     // For the scripting modes; a file system without them has no subfolders and no lengths.
     FindFoldersFn find_folders = nullptr;
     FileLengthFn file_length = nullptr;
-    int scan_workers = 1; // how many threads a listing may scan files on
     // Whether a path is joined with the last separator it already has, either kind, and with
     // the separator above only where it has none: Windows, where both separate, so that a path
     // can be pasted back as it came.

@@ -130,8 +130,7 @@ bool WindowsCurrentDirectory(const FileSystem*, std::string* path, std::string* 
 
 const FileSystem windowsFileSystem = {
     '\\',    WindowsStatus,      WindowsFindFirst,  WindowsCurrentDirectory,
-    nullptr, WindowsFindFolders, WindowsFileLength, 1,
-    true};
+    nullptr, WindowsFindFolders, WindowsFileLength, true};
 
 } // namespace
 

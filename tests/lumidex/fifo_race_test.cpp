@@ -33,7 +33,7 @@ bool FindThenSwap(const FileSystem*, const std::string& pattern, SearchRecord* r
 }
 
 std::string ListWith(const FileSystem& system, const std::vector<std::string>& args) {
-    return Printed([&](FILE* out) { RunLumidex(args, system, out, stderr); });
+    return Printed([&](FILE* out) { RunLumidex(args, system, {out, stderr}); });
 }
 
 TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {

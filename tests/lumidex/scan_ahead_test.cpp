@@ -28,9 +28,10 @@ void FillWithSamples(const TempFolder& temp, int copies) {
     }
 }
 
-std::string RunWith(FileSystem system, int workers, const std::vector<std::string>& args) {
-    system.scan_workers = workers;
-    return Printed([&](FILE* out) { RunLumidex(args, system, out, stderr); });
+std::string RunWith(const FileSystem& system, int workers, const std::vector<std::string>& args) {
+    return Printed([&](FILE* out) {
+        RunLumidex(args, system, {out, stderr, false, false, workers});
+    });
 }
 
 std::string ListWith(FileSystem system, int workers, const std::string& folder) {

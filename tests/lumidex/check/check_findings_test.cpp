@@ -502,7 +502,7 @@ TEST(CheckRun, DosTreeOperandsAndStatus) {
     auto run = [&](const std::vector<std::string>& args) {
         CapturedOutput out;
         CapturedOutput err;
-        const int status = RunLumidex(args, fs, out.File(), err.File());
+        const int status = RunLumidex(args, fs, {out.File(), err.File()});
         return Run{status, out.Text(), err.Text()};
     };
     const Run file = run({"--check", "C:\\PS\\JOB.PS"});
@@ -592,7 +592,7 @@ TEST(CheckRun, SummaryAndStatusOfEveryMixture) {
             if (json) args.insert(args.begin() + 1, "--json");
             CapturedOutput out;
             CapturedOutput err;
-            const int status = RunLumidex(args, system, out.File(), err.File());
+            const int status = RunLumidex(args, system, {out.File(), err.File()});
             EXPECT_EQ(status, c.status) << c.name;
             const std::string text = out.Text();
             const std::size_t last = text.rfind('\n', text.size() - 2);

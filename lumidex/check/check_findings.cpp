@@ -26,19 +26,19 @@ bool Promised(const DocumentReading& reading) {
     return reading.trailer || reading.eof;
 }
 
-void AddTruncated(FileCheck* check, std::string message, const char* reason) {
+void AddTruncated(FileVerdict* check, std::string message, const char* reason) {
     Finding finding = MakeFinding(Severity::Error, "truncated", std::move(message));
     AddDetail(finding, "reason", reason);
     check->findings.push_back(std::move(finding));
 }
 
-void CheckTrailer(const DocumentReading& reading, FileKind kind, FileCheck* check) {
+void CheckTrailer(const DocumentReading& reading, FileKind kind, FileVerdict* check) {
     if (!PromisesTrailer(kind) || Promised(reading)) return;
     AddTruncated(check, "no %%Trailer or %%EOF: the file looks cut short", "no-trailer");
 }
 
 // A value left to the trailer by "(atend)" when the file has no trailer: it was cut before it.
-bool CheckAtend(const DocumentReading& reading, FileCheck* check) {
+bool CheckAtend(const DocumentReading& reading, FileVerdict* check) {
     if (Promised(reading)) return false; // ended as it should: a value missing is the maker's
 
     for (std::size_t i = 0; i < readValueCodes.size(); ++i) {
@@ -51,7 +51,7 @@ bool CheckAtend(const DocumentReading& reading, FileCheck* check) {
 }
 
 // A section other than a counted one that the file ends inside.
-bool CheckOpenSections(const DocumentReading& reading, FileCheck* check) {
+bool CheckOpenSections(const DocumentReading& reading, FileVerdict* check) {
     for (const ReadSection& section : reading.sections) {
         if (section.closed || section.declared >= 0) continue;
         Finding finding =
@@ -68,7 +68,7 @@ bool CheckOpenSections(const DocumentReading& reading, FileCheck* check) {
 }
 
 // The first binary section or preview that the file ends inside; whether there was one.
-bool CheckSections(const DocumentReading& reading, FileCheck* check) {
+bool CheckSections(const DocumentReading& reading, FileVerdict* check) {
     for (const ReadSection& section : reading.sections) {
         if (section.declared <= section.held) continue;
         if (section.kind == SectionKind::Binary) {
@@ -101,7 +101,7 @@ bool CheckSections(const DocumentReading& reading, FileCheck* check) {
 }
 
 // Each section of the table that runs past the end; whether the PostScript section does.
-bool CheckBinaryEpsTable(const DocumentReading& reading, FileCheck* check) {
+bool CheckBinaryEpsTable(const DocumentReading& reading, FileVerdict* check) {
     bool postScriptCut = false;
     const int64_t fileLength = reading.length;
     for (const EpsTableEntry& section : reading.epsTable) {
@@ -124,13 +124,13 @@ bool CheckBinaryEpsTable(const DocumentReading& reading, FileCheck* check) {
     return postScriptCut;
 }
 
-void AddBoxFinding(FileCheck* check, Severity severity, std::string message, std::string value) {
+void AddBoxFinding(FileVerdict* check, Severity severity, std::string message, std::string value) {
     Finding finding = MakeFinding(severity, "eps-bounding-box", std::move(message));
     AddDetail(finding, "value", std::move(value));
     check->findings.push_back(std::move(finding));
 }
 
-void CheckBoundingBox(const DocumentReading& reading, FileCheck* check) {
+void CheckBoundingBox(const DocumentReading& reading, FileVerdict* check) {
     const ReadComment* box = ReadValueOf(reading, KeywordBoundingBox);
     if (box == nullptr) {
         const bool atend = reading.ownLines[KeywordBoundingBox] > 0;
@@ -163,7 +163,7 @@ void CheckBoundingBox(const DocumentReading& reading, FileCheck* check) {
                       "%%BoundingBox: " + box->rest + " has zero width or height", box->rest);
 }
 
-void CheckPageCount(const DocumentReading& reading, FileKind kind, FileCheck* check) {
+void CheckPageCount(const DocumentReading& reading, FileKind kind, FileVerdict* check) {
     Finding finding = MakeFinding(Severity::Warning, "page-count", "");
     const ReadComment* pages = ReadValueOf(reading, KeywordPages);
     if (pages == nullptr) {
@@ -192,7 +192,7 @@ void CheckPageCount(const DocumentReading& reading, FileKind kind, FileCheck* ch
     check->findings.push_back(std::move(finding));
 }
 
-void CheckRewrites(const ReadRewrite& rewrite, FileCheck* check) {
+void CheckRewrites(const ReadRewrite& rewrite, FileVerdict* check) {
     if (rewrite.headComments < 2 && rewrite.screenBlocks < 2) return;
     Finding finding = MakeFinding(
         Severity::Warning, "rewritten-twice",
@@ -205,7 +205,7 @@ void CheckRewrites(const ReadRewrite& rewrite, FileCheck* check) {
     check->findings.push_back(std::move(finding));
 }
 
-void CheckExitServer(const DocumentReading& reading, FileCheck* check) {
+void CheckExitServer(const DocumentReading& reading, FileVerdict* check) {
     if (reading.exitServerAt < 0 && reading.rewrite.screenBlocks == 0) return;
     const bool section = reading.exitServerAt >= 0;
     Finding finding = MakeFinding(
@@ -219,7 +219,7 @@ void CheckExitServer(const DocumentReading& reading, FileCheck* check) {
 }
 
 // A list the reading had to cut leaves the check of the fonts unfinished: said, never hidden.
-void CheckWhole(const DocumentReading& reading, FileCheck* check) {
+void CheckWhole(const DocumentReading& reading, FileVerdict* check) {
     if (FontsIncomplete(reading)) {
         Finding finding =
             MakeFinding(Severity::Error, "incomplete",
@@ -242,20 +242,20 @@ bool Holds(const ReadNames& list, const std::string& name) {
     return std::find(list.names.begin(), list.names.end(), name) != list.names.end();
 }
 
-void NoteFonts(const DocumentReading& reading, FileCheck* check) {
+void NoteFonts(const DocumentReading& reading, FileVerdict* check) {
     for (const std::string& font : reading.neededFonts.names)
         if (!Holds(reading.suppliedFonts, font)) check->fontsNeeded.push_back(font);
 }
 
 // The fonts the body asks for by name that no comment declares and the file does not define:
 // resolved with the job's folders and the device, a warning where neither has them.
-void NoteRequestedFonts(const DocumentReading& reading, FileCheck* check) {
+void NoteRequestedFonts(const DocumentReading& reading, FileVerdict* check) {
     for (const std::string& font : reading.requestedFonts.names)
         if (!Holds(reading.neededFonts, font) && !Holds(reading.suppliedFonts, font))
             check->fontsRequested.push_back(font);
 }
 
-void Provide(FileCheck* check, const std::string& font) {
+void Provide(FileVerdict* check, const std::string& font) {
     std::vector<std::string>& fonts = check->fontsProvided;
     if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
 }
@@ -264,7 +264,7 @@ bool IsExitServer(FileKind kind) {
     return kind == KindExitServer || kind == KindExitServerFont || kind == KindExitServerProcSet;
 }
 
-void NoteProvidedFonts(const DocumentReading& reading, FileCheck* check) {
+void NoteProvidedFonts(const DocumentReading& reading, FileVerdict* check) {
     if (!reading.fontName.empty()) Provide(check, reading.fontName);
     if (!reading.headlessFont.empty()) Provide(check, reading.headlessFont);
     if (IsExitServer(reading.documentKind) || reading.resourceFile || !reading.resourceType.empty())
@@ -337,26 +337,26 @@ bool NamedAsPrintFile(std::string_view path) {
            EqualsIgnoringCase(extension, ".prn");
 }
 
-void AddOnly(FileCheck* check, const char* name, std::string message) {
+void AddOnly(FileVerdict* check, const char* name, std::string message) {
     check->role = CheckRole::Document;
     check->findings.push_back(MakeFinding(Severity::Error, name, std::move(message)));
 }
 
 } // namespace
 
-FileCheck CheckOfScan(const std::string& path, const CheckScan& scan) {
-    FileCheck check;
+FileVerdict VerdictOfReading(const std::string& path, const NamedReading& named) {
+    FileVerdict check;
     check.path = path;
-    const DocumentReading& reading = scan.reading;
+    const DocumentReading& reading = named.reading;
     if (!reading.error.empty()) {
         check.role = CheckRole::Document;
         check.unreadable = true;
         check.kind = reading.kind;
         // The system's reason first, where it gave one, then the reading's own line.
         const std::string why =
-            scan.reason.empty() ? reading.error : scan.reason + " (" + reading.error + ")";
+            named.reason.empty() ? reading.error : named.reason + " (" + reading.error + ")";
         Finding finding = MakeFinding(Severity::Error, "unreadable", "cannot be read: " + why);
-        AddDetail(finding, "reason", scan.reason.empty() ? reading.error : scan.reason);
+        AddDetail(finding, "reason", named.reason.empty() ? reading.error : named.reason);
         AddDetail(finding, "error", reading.error);
         check.findings.push_back(std::move(finding));
         return check;

@@ -8,15 +8,15 @@
 #include <unordered_set>
 
 #include "lumidex/check/check_records.h"
-#include "lumidex/check/check_scan.h"
+#include "lumidex/script/named_reading.h"
 
 // The file's role, the fonts it provides or still needs, and every finding but the fonts'.
-FileCheck CheckOfScan(const std::string& path, const CheckScan& scan);
+FileVerdict VerdictOfReading(const std::string& path, const NamedReading& named);
 
 // The fonts the font files of a job's folders provide: each name with the first file that
 // provides it.
 using FontIndex = std::unordered_map<std::string, std::string>;
-void AddToFontIndex(const FileCheck& check, FontIndex* index);
+void AddToFontIndex(const FileVerdict& check, FontIndex* index);
 
 // The fonts the device holds, and how the summary names the device.
 struct ResidentFonts {
@@ -34,4 +34,4 @@ ResidentFonts ParseResidentFonts(std::string_view text);
 // A font-missing error for each needed font that neither the device nor a file of the job's
 // folders provides, a note for each that a file provides, and a font-undeclared warning for
 // each font asked for by name that neither provides.
-void ResolveFonts(FileCheck* check, const FontIndex& index, const ResidentFonts& resident);
+void ResolveFonts(FileVerdict* check, const FontIndex& index, const ResidentFonts& resident);

@@ -90,7 +90,7 @@ void AddListedFonts(std::string_view line, ResidentFonts* resident) {
 
 } // namespace
 
-void AddToFontIndex(const FileCheck& check, FontIndex* index) {
+void AddToFontIndex(const FileVerdict& check, FontIndex* index) {
     for (const std::string& font : check.fontsProvided)
         index->emplace(font, check.path); // the first file that provides it stays
 }
@@ -117,7 +117,7 @@ ResidentFonts ParseResidentFonts(std::string_view text) {
     return resident;
 }
 
-void ResolveFonts(FileCheck* check, const FontIndex& index, const ResidentFonts& resident) {
+void ResolveFonts(FileVerdict* check, const FontIndex& index, const ResidentFonts& resident) {
     const std::string device =
         " or the device" + (resident.device.empty() ? std::string() : " (" + resident.device + ")");
     auto supplied = [&](const std::string& font) {

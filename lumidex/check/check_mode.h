@@ -41,8 +41,8 @@ int RunCheck(const std::vector<std::string>& args, const FileSystem& fs, const R
 // resolved against its job's fonts; summary runs once at the end.
 struct CheckSink {
     std::string (*prepare)(const std::string& path, const NamedReading& scan,
-                           const FileCheck& check, void* context);
-    void (*file)(const FileCheck& check, std::string prepared, void* context);
+                           const FileVerdict& check, void* context);
+    void (*file)(const FileVerdict& check, std::string prepared, void* context);
     void (*summary)(const CheckTotals& totals, const std::string& device, void* context);
     void* context;
     bool costly = false; // prepare is slow (it draws): every folder's files go to the threads

@@ -30,7 +30,7 @@ struct Finding {
 // fonts to the documents of its job; anything else is passed over, saying why.
 enum class CheckRole : uint8_t { Document, Font, Skipped };
 
-struct FileCheck {
+struct FileVerdict {
     std::string path;
     FileKind kind = KindUnknown; // the kind of the document itself (behind a rewriter's head)
     CheckRole role = CheckRole::Skipped;

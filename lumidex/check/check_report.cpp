@@ -13,7 +13,7 @@ bool Shown(const Finding& finding) {
     return finding.severity != Severity::Note;
 }
 
-const char* StatusOf(const FileCheck& check) {
+const char* StatusOf(const FileVerdict& check) {
     const char* status = "ok";
     for (const Finding& finding : check.findings) {
         if (finding.severity == Severity::Error) return "error";
@@ -54,11 +54,11 @@ void AppendFinding(std::string& out, const Finding& finding) {
 
 } // namespace
 
-const char* StatusOfCheck(const FileCheck& check) {
+const char* StatusOfCheck(const FileVerdict& check) {
     return check.role == CheckRole::Document ? StatusOf(check) : "skipped";
 }
 
-void AddToTotals(const FileCheck& check, CheckTotals* totals) {
+void AddToTotals(const FileVerdict& check, CheckTotals* totals) {
     if (check.role != CheckRole::Document) {
         totals->skipped += 1;
         return;
@@ -71,7 +71,7 @@ void AddToTotals(const FileCheck& check, CheckTotals* totals) {
         totals->findings += Shown(finding) ? 1 : 0;
 }
 
-std::string CheckText(const FileCheck& check, bool mask) {
+std::string CheckText(const FileVerdict& check, bool mask) {
     std::string storage;
     const std::string path = Displayed(check.path.c_str(), mask, storage);
     if (check.role != CheckRole::Document) return path + ": skipped: " + check.skipped + "\n";
@@ -100,7 +100,7 @@ std::string SummaryText(const CheckTotals& totals, const std::string& device) {
            "); device: " + device + "\n";
 }
 
-std::string CheckJson(const FileCheck& check) {
+std::string CheckJson(const FileVerdict& check) {
     std::string out = "{";
     AppendKey(out, "path");
     AppendJsonString(out, check.path);

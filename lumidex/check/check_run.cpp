@@ -12,6 +12,7 @@
 #include "lumidex/check/check_findings.h"
 #include "lumidex/check/check_mode.h"
 #include "lumidex/check/check_report.h"
+#include "lumidex/check/font_provider.h"
 #include "lumidex/help_text.h"
 #include "lumidex/listing/terminal_text.h"
 #include "lumidex/operand_run.h"
@@ -56,20 +57,20 @@ void Write(FILE* out, const std::string& text) {
 }
 
 // A file read and reduced to its check, with what the sink prepared of its reading.
-struct CheckedFile {
-    FileCheck check;
+struct PendingReport {
+    FileVerdict check;
     std::string prepared;
 };
 
-CheckedFile ReadAndCheck(const CheckSink* sink, const std::string& path) {
-    const CheckScan scan = ScanForCheck(path);
-    CheckedFile file = {CheckOfScan(path, scan), {}};
-    if (sink != nullptr) file.prepared = sink->prepare(path, scan, file.check, sink->context);
+PendingReport ReadAndCheck(const CheckSink* sink, const std::string& path) {
+    const NamedReading named = ReadNamedDocument(path);
+    PendingReport file = {VerdictOfReading(path, named), {}};
+    if (sink != nullptr) file.prepared = sink->prepare(path, named, file.check, sink->context);
     return file;
 }
 
-void Report(CheckState* state, CheckedFile file, const FontIndex& fonts) {
-    FileCheck& check = file.check;
+void Report(CheckState* state, PendingReport file, const FontIndex& fonts) {
+    FileVerdict& check = file.check;
     ++state->found;
     state->unread = state->unread || check.unreadable;
     if (check.role == CheckRole::Document) ResolveFonts(&check, fonts, state->resident);
@@ -90,7 +91,7 @@ int16_t IndexFontFile(const std::string& path, void* context) {
     auto* gathering = static_cast<FontGathering*>(context);
     if (gathering->read != nullptr && gathering->read->contains(path)) return 0;
     if (!MayProvideFonts(path)) return 0;
-    AddToFontIndex(CheckOfScan(path, ScanForCheck(path)), gathering->index);
+    AddToFontIndex(VerdictOfReading(path, ReadNamedDocument(path)), gathering->index);
     return 0;
 }
 
@@ -142,7 +143,7 @@ FontIndex FontsOfChain(const CheckState& state) {
 // A folder's files are read on the scanning threads, each reduced there to its check, which
 // waits in its place in the list until the folder is done.
 struct FolderChecks {
-    std::vector<CheckedFile>* checks;
+    std::vector<PendingReport>* checks;
     const CheckSink* sink;
 };
 
@@ -162,7 +163,7 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     const FileSystem& fs = *state->fs;
     std::string failure;
     const PathList paths = WalkPaths(operand, fs, &failure);
-    std::vector<CheckedFile> checks(paths.size());
+    std::vector<PendingReport> checks(paths.size());
     const FolderChecks render = {&checks, state->sink};
     if (state->sink != nullptr && state->sink->expect != nullptr)
         state->sink->expect(paths.size(), state->sink->context);
@@ -176,12 +177,12 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
                                       prefix.starts_with(state->chain.back().prefix)))
         state->chain.pop_back();
     FolderFonts own = {prefix, {}};
-    for (const CheckedFile& file : checks)
+    for (const PendingReport& file : checks)
         AddToFontIndex(file.check, &own.fonts);
     // A pattern leaves the folder's other files unread: its font files still count.
     if (SplitPath(operand).flags & PATH_WILDCARDS) {
         std::unordered_set<std::string> read;
-        for (const CheckedFile& file : checks)
+        for (const PendingReport& file : checks)
             read.insert(file.check.path);
         IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
     }
@@ -189,7 +190,7 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     state->chain.push_back(std::move(own));
 
     const FontIndex fonts = FontsOfChain(*state);
-    for (CheckedFile& file : checks)
+    for (PendingReport& file : checks)
         Report(state, std::move(file), fonts);
     if (!failure.empty()) {
         SayUnreadFolder(state->err, failure, state->errTerminal);

@@ -147,7 +147,7 @@ std::string SheetFactsHtml(const FileFacts& facts) {
     return out + "</dl>";
 }
 
-std::string SheetCardHtml(const FileCheck& check, const std::string& prepared) {
+std::string SheetCardHtml(const FileVerdict& check, const std::string& prepared) {
     const std::string status = StatusOfCheck(check);
     const bool document = check.role == CheckRole::Document;
     std::string out = "<article class=\"card " + status + (document ? "" : " small") +

@@ -22,7 +22,7 @@ std::string SheetFactsHtml(const FileFacts& facts);
 // document, its missing fonts and its findings marked by severity; a font file, a query or
 // another file that is no document gets a small card saying why it was skipped.
 // prepared: the thumbnail (for a document) and the facts.
-std::string SheetCardHtml(const FileCheck& check, const std::string& prepared);
+std::string SheetCardHtml(const FileVerdict& check, const std::string& prepared);
 
 struct SheetHeader {
     std::string folder; // the operands, as given

@@ -53,7 +53,7 @@ struct SheetState {
 };
 
 // On the scanning thread: a document's thumbnail, then the facts of the file from its reading.
-std::string PrepareCard(const std::string& path, const NamedReading& scan, const FileCheck& check,
+std::string PrepareCard(const std::string& path, const NamedReading& scan, const FileVerdict& check,
                         void* context) {
     auto* state = static_cast<SheetState*>(context);
     const DocumentReading& reading = scan.reading;
@@ -74,7 +74,7 @@ int RenderSeconds() {
     return seconds >= 1 && seconds <= 600 ? static_cast<int>(seconds) : 30;
 }
 
-void AddCard(const FileCheck& check, std::string prepared, void* context) {
+void AddCard(const FileVerdict& check, std::string prepared, void* context) {
     static_cast<SheetState*>(context)->cards += SheetCardHtml(check, prepared);
 }
 

@@ -11,8 +11,8 @@
 
 #include "job/scanner.h"
 #include "lumidex/check/check_findings.h"
-#include "lumidex/check/check_scan.h"
 #include "lumidex/program.h"
+#include "lumidex/script/named_reading.h"
 #include "lumidex/walk/file_system.h"
 #include "lumidex/walk/search_record.h"
 #include "memory_file_system.h"
@@ -24,8 +24,8 @@ namespace {
 
 // The check's findings of one file as "check/severity", in order, its fonts resolved against
 // the base fonts alone.
-std::vector<std::string> FindingsOf(const std::string& path, FileCheck* kept = nullptr) {
-    FileCheck check = CheckOfScan(path, ScanForCheck(path));
+std::vector<std::string> FindingsOf(const std::string& path, FileVerdict* kept = nullptr) {
+    FileVerdict check = VerdictOfReading(path, ReadNamedDocument(path));
     ResolveFonts(&check, {}, BaseFonts());
     std::vector<std::string> found;
     for (const Finding& finding : check.findings)
@@ -229,7 +229,7 @@ TEST(CheckFindings, WhatEachFileIs) {
     };
     TempFolder folder("check-roles");
     for (const auto& c : cases) {
-        FileCheck check;
+        FileVerdict check;
         EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text), &check), c.expected) << c.name;
         EXPECT_EQ(check.skipped, c.skipped) << c.name;
         EXPECT_EQ(check.role == CheckRole::Document, c.skipped[0] == '\0') << c.name;
@@ -256,7 +256,7 @@ TEST(CheckFindings, PagesCountedPastTheRecordBudget) {
 // A count past any file's size is a section that runs past the end, whatever its digits.
 TEST(CheckFindings, HugeBinaryCountRunsPastTheEnd) {
     TempFolder folder("check-huge");
-    FileCheck check;
+    FileVerdict check;
     FindingsOf(folder.Write("huge.ps", header + "%%BeginBinary: 99999999999999999999\n0123\n"),
                &check);
     ASSERT_EQ(check.findings.size(), 1u);
@@ -269,7 +269,7 @@ TEST(CheckFindings, FontListsCutAreAnError) {
     std::string text = header;
     for (int i = 0; i < 4100; ++i)
         text += "%%DocumentNeededFonts: F" + std::to_string(i) + "\n";
-    FileCheck check;
+    FileVerdict check;
     // Then a font-missing error for each font of the list kept.
     const Found found = FindingsOf(folder.Write("many.ps", text + trailer), &check);
     ASSERT_EQ(found.size(), 4097u);
@@ -279,7 +279,7 @@ TEST(CheckFindings, FontListsCutAreAnError) {
 
 TEST(CheckFindings, NeededFontsLessTheJobsOwn) {
     TempFolder folder("check-fonts");
-    FileCheck check;
+    FileVerdict check;
     FindingsOf(folder.Write("fonts.ps",
                             header + "%%DocumentNeededFonts: Alpha Beta\n%%+ Gamma\n"
                                      "%%DocumentNeededResources: (atend)\n"
@@ -316,7 +316,7 @@ TEST(CheckFindings, FontFilesProvideTheirNames) {
          {"CMR10"}},
     };
     for (const auto& c : cases) {
-        FileCheck check;
+        FileVerdict check;
         FindingsOf(folder.Write(c.name, c.text), &check);
         EXPECT_EQ(check.role, CheckRole::Font) << c.name;
         EXPECT_EQ(check.fontsProvided, c.provided) << c.name;
@@ -328,7 +328,7 @@ TEST(CheckFindings, QueriesAndUnknownFilesAreSkipped) {
     for (const auto& [name, text] :
          {std::pair<const char*, std::string>{"q.ps", "%!PS-Adobe-3.0 Query\n"},
           {"notes.txt", "plain text\n"}}) {
-        FileCheck check;
+        FileVerdict check;
         FindingsOf(folder.Write(name, text), &check);
         EXPECT_EQ(check.role, CheckRole::Skipped) << name;
     }
@@ -371,7 +371,7 @@ TEST(CheckFindings, RewrittenFilesAreCheckedBehindTheHead) {
         {"once.eps", Rewritten(eps, 1, false), {"exitserver-in-eps/warning"}, KindAsciiEps},
     };
     for (const auto& c : cases) {
-        FileCheck check;
+        FileVerdict check;
         EXPECT_EQ(FindingsOf(folder.Write(c.name, c.text), &check), c.expected) << c.name;
         EXPECT_EQ(check.kind, c.kind) << c.name;
         EXPECT_EQ(check.role, CheckRole::Document) << c.name;
@@ -416,7 +416,7 @@ TEST(CheckFindings, BinaryEpsIsCheckedInItsPostScriptSection) {
          {"truncated/error"}},
     };
     for (const auto& c : cases) {
-        FileCheck check;
+        FileVerdict check;
         EXPECT_EQ(FindingsOf(folder.Write(c.name, c.file), &check), c.expected) << c.name;
         EXPECT_EQ(check.kind, KindBinaryEps) << c.name;
     }
@@ -465,11 +465,11 @@ TEST(CheckFonts, ResidentListForms) {
 }
 
 TEST(CheckFonts, Resolution) {
-    FileCheck check;
+    FileVerdict check;
     check.fontsNeeded = {"Courier", "Folder-Font", "Lost-Font"};
     check.fontsRequested = {"Times-Roman", "Folder-Font", "Asked-Font"};
     FontIndex index;
-    FileCheck font;
+    FileVerdict font;
     font.path = "fonts/folder.pfb";
     font.fontsProvided = {"Folder-Font"};
     AddToFontIndex(font, &index);

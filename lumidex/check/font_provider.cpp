@@ -1,14 +1,10 @@
-// The check's reading of one file, and the first look at a file of a named file's folder.
-#include "lumidex/check/check_scan.h"
+// The first look at a file of a named file's folder: its header and its first lines.
+#include "lumidex/check/font_provider.h"
 
 #include <string_view>
 
 #include "stream/ps_stream.h"
 #include "stream/stream.h"
-
-CheckScan ScanForCheck(const std::string& path) {
-    return ReadNamedDocument(path);
-}
 
 bool MayProvideFonts(const std::string& path) {
     Stream* stream = ps_open_file(path.c_str());

@@ -147,13 +147,14 @@ struct FolderChecks {
     const CheckSink* sink;
 };
 
-int16_t CheckScanned(size_t index, const std::string& path, HeldScan*, const void* context) {
+int16_t CheckInItsPlace(size_t index, const std::string& path, HeldScan*, const void* context) {
     const auto* folder = static_cast<const FolderChecks*>(context);
     (*folder->checks)[index] = ReadAndCheck(folder->sink, path);
     return 0;
 }
 
-int16_t KeepScanned(size_t, const std::string&, HeldScan*, int16_t, void*) {
+// The delivery in list order has nothing to do: the folder reports its files once all are read.
+int16_t LeaveInItsPlace(size_t, const std::string&, HeldScan*, int16_t, void*) {
     return 0;
 }
 
@@ -168,7 +169,7 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     if (state->sink != nullptr && state->sink->expect != nullptr)
         state->sink->expect(paths.size(), state->sink->context);
     ScanInOrder(paths, state->settings, state->crew,
-                {CheckScanned, &render, KeepScanned, nullptr, false,
+                {CheckInItsPlace, &render, LeaveInItsPlace, nullptr, false,
                  state->sink != nullptr && state->sink->costly});
 
     // Siblings never supply each other: only the folders above this one stay.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The source tree's own rules: scripts/check-includes passes on the tree and fails on a small
 tree that breaks each rule (an include of a neighbour's private header, rooms that include
-each other in a circle). usage: tree_rules_test.py ROOT"""
+each other in a circle); every file ARCHITECTURE.md names exists. usage: tree_rules_test.py ROOT"""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -71,6 +72,40 @@ class IncludeRules(unittest.TestCase):
         status, err = check(tree({"scripts/public-headers": "job/gone.h  # once\n"}))
         self.assertEqual(status, 1)
         self.assertIn("job/gone.h is no file", err)
+
+
+# A name in backquotes that is a file (by its ending) or a folder (a closing slash).
+NAMED = re.compile(r"`([\w./-]+(?:\.(?:h|cpp|cc|py|sh|md|txt)|/))`")
+
+
+def names_in(text):
+    return set(NAMED.findall(text))
+
+
+def missing_names(root, text):
+    """The names that are no file or folder of the tree: a name with a slash from the root, a
+    bare file name anywhere in it."""
+    here = set()
+    for folder, subfolders, files in os.walk(root):
+        subfolders[:] = [name for name in subfolders if name not in (".git", "build")]
+        here.update(files)
+    return sorted(name for name in names_in(text)
+                  if not (os.path.exists(os.path.join(root, name)) if "/" in name
+                          else name in here))
+
+
+class ArchitectureNames(unittest.TestCase):
+    def test_every_file_it_names_exists(self):
+        with open(os.path.join(ROOT, "ARCHITECTURE.md"), encoding="utf-8") as text:
+            architecture = text.read()
+        self.assertGreater(len(names_in(architecture)), 100)
+        self.assertEqual(missing_names(ROOT, architecture), [])
+        self.assertLessEqual(architecture.count("\n"), 200)
+
+    def test_a_name_that_is_gone_is_found(self):
+        text = "`job/scanner.h`, `scanner.cpp`, `lumidex/walk/`, `capture_stream_posix.cpp`, " \
+               "`job/gone.h`, `$DOTWELL.NEW`"
+        self.assertEqual(missing_names(ROOT, text), ["capture_stream_posix.cpp", "job/gone.h"])
 
 
 if __name__ == "__main__":

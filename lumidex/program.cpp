@@ -1,5 +1,6 @@
-// The program: banner, help, the job-library settings, and the choice between the detail
-// report of one file and the listing of a folder, a pattern or the current directory.
+// The program: the version, the choice of the mode a first option starts, and otherwise the
+// banner, help, the detail report of one file or the listing of a folder, a pattern or the
+// current directory.
 #include "lumidex/program.h"
 #include <new>
 

@@ -1,5 +1,5 @@
-// The lumidex program: the banner, help, the job-library settings, and the choice of the mode:
-// the detail report of one file, the listing of a folder, or a mode its first option starts.
+// The lumidex program: the choice of the mode its first option starts, or the banner, help, the
+// detail report of one file or the listing of a folder; and the entry both platforms start.
 #pragma once
 
 #include <string>

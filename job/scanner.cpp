@@ -77,7 +77,6 @@ struct Scan {
     JobSettings settings;
     Voice out;
     Voice err;
-    bool inBulk; // false: every line is read and tokenised, the reference
 };
 
 // Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
@@ -320,7 +319,7 @@ Job* ScanJobReading(const char* path, const JobSettings& settings, const Voice& 
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
-        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err, inBulk};
+        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err};
         if ((inBulk ? ScanFileInBulk(scan) : ScanFileLineByLine(scan)) == FileState::Failed) {
             DestroyJob(job);
             return nullptr;

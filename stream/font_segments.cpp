@@ -12,7 +12,6 @@ namespace {
 
 uint8_t end_segment(FontStreamState* state, uint8_t type) {
     state->seg_type = type;
-    state->seg_length = 0;
     state->remaining = 0;
     return type;
 }
@@ -36,7 +35,6 @@ uint8_t font_read_segment_header(Stream* stream) {
     if (handle_read(stored, 1, 4, handle) != 4) return end_segment(state, SEGMENT_END);
     const uint32_t length = little_endian_32(stored);
     state->seg_type = static_cast<uint8_t>(type);
-    state->seg_length = length;
     // A length beyond the end of the file simply runs into that end.
     state->remaining = length;
     state->next_header_pos = handle_tell(handle) + length;

@@ -21,7 +21,6 @@ struct FontStreamState {
     std::unique_ptr<char[]> font_name;
     uint8_t marker = 0;
     uint8_t seg_type = 0;
-    uint32_t seg_length = 0;
     bool break_pending = false; // a hexadecimal line break that found no room in its call
 };
 

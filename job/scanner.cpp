@@ -17,6 +17,7 @@
 #include "job/scanner.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
+#include "stream/byte_values.h"
 #include "stream/ps_stream.h"
 
 namespace {
@@ -79,22 +80,6 @@ struct Scan {
     Voice err;
 };
 
-// Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
-// Saturates at the limit instead of wrapping, so a huge count never turns small or negative.
-int64_t DecimalValue(const char* text, int64_t limit) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
-           *text == '\r')
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        const int digit = *text - '0';
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 void CountWarning(FileEntry* entry, CommentRecord* record) {
     entry->warningCount += 1;
     if (record != nullptr) record->warningCount += 1;
@@ -147,7 +132,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     switch (code) {
     case KeywordBeginPreview:
         if (const char* lines = GetToken(&tokenBuffer, 4))
-            SkipPreview(scan, static_cast<int16_t>(DecimalValue(lines, INT16_MAX)));
+            SkipPreview(scan, static_cast<int16_t>(read_decimal(lines, INT16_MAX).value));
         else
             Warn(scan, record, "BeginPreview: Warning: Missing argument.\n");
         return false;
@@ -166,7 +151,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         return true;
     case KeywordBeginBinary:
         if (const char* bytes = GetToken(&tokenBuffer, 1))
-            SkipBinary(scan, DecimalValue(bytes, std::numeric_limits<int64_t>::max()));
+            SkipBinary(scan, read_decimal(bytes, std::numeric_limits<int64_t>::max()).value);
         else
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;

@@ -1,12 +1,7 @@
 // Walks the segments of a packed binary font: each header is a 0x80 marker, a type byte and,
 // for text and binary segments, a little-endian 32-bit data length.
+#include "stream/byte_values.h"
 #include "stream/font_state.h"
-
-// The four stored bytes, least significant first, put together by shifts: the same on any host.
-uint32_t little_endian_32(const unsigned char* bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-           uint32_t{bytes[3]} << 24;
-}
 
 namespace {
 

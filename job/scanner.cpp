@@ -17,6 +17,7 @@
 #include "job/scanner.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
+#include "stream/byte_values.h"
 #include "stream/ps_stream.h"
 
 namespace {
@@ -77,24 +78,7 @@ struct Scan {
     JobSettings settings;
     ScanOutput out;
     ScanOutput err;
-    bool inBulk; // false: every line is read and tokenised, the reference
 };
-
-// Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
-// Saturates at the limit instead of wrapping, so a huge count never turns small or negative.
-int64_t DecimalValue(const char* text, int64_t limit) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
-           *text == '\r')
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        const int digit = *text - '0';
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
 
 void CountWarning(FileEntry* entry, CommentRecord* record) {
     entry->warningCount += 1;
@@ -148,7 +132,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     switch (code) {
     case KeywordBeginPreview:
         if (const char* lines = GetToken(&tokenBuffer, 4))
-            SkipPreview(scan, static_cast<int16_t>(DecimalValue(lines, INT16_MAX)));
+            SkipPreview(scan, static_cast<int16_t>(read_decimal(lines, INT16_MAX).value));
         else
             Warn(scan, record, "BeginPreview: Warning: Missing argument.\n");
         return false;
@@ -167,7 +151,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         return true;
     case KeywordBeginBinary:
         if (const char* bytes = GetToken(&tokenBuffer, 1))
-            SkipBinary(scan, DecimalValue(bytes, std::numeric_limits<int64_t>::max()));
+            SkipBinary(scan, read_decimal(bytes, std::numeric_limits<int64_t>::max()).value);
         else
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;
@@ -320,7 +304,7 @@ Job* ScanJobReading(const char* path, const JobSettings& settings, const ScanOut
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
-        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err, inBulk};
+        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err};
         if ((inBulk ? ScanFileInBulk(scan) : ScanFileLineByLine(scan)) == FileState::Failed) {
             DestroyJob(job);
             return nullptr;

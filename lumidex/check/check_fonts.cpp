@@ -4,6 +4,7 @@
 #include <array>
 
 #include "lumidex/check/check_findings.h"
+#include "stream/byte_values.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ constexpr std::array<const char*, 35> baseFontNames = {"AvantGarde-Book",
                                                        "ZapfChancery-MediumItalic",
                                                        "ZapfDingbats"};
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
 // Calls take on each line of text, without its line end.
 template <typename Take>
 void ForEachLine(std::string_view text, Take take) {
@@ -58,9 +55,9 @@ void ForEachLine(std::string_view text, Take take) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && is_c_space(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && is_c_space(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -76,10 +73,10 @@ void AddPpdFont(std::string_view line, ResidentFonts* resident) {
 void AddListedFonts(std::string_view line, ResidentFonts* resident) {
     line = line.substr(0, std::min(line.find('#'), line.find('%')));
     while (!line.empty()) {
-        while (!line.empty() && IsBlank(line.front()))
+        while (!line.empty() && is_c_space(line.front()))
             line.remove_prefix(1);
         std::size_t end = 0;
-        while (end < line.size() && !IsBlank(line[end]))
+        while (end < line.size() && !is_c_space(line[end]))
             ++end;
         std::string_view name = line.substr(0, end);
         line.remove_prefix(end);

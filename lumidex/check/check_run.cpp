@@ -22,6 +22,7 @@
 #include "lumidex/walk/paths.h"
 #include "lumidex/walk/search_record.h"
 #include "lumidex/walk/walker.h"
+#include "lumidex/write_text.h"
 #include "stream/handle.h"
 
 namespace {
@@ -51,10 +52,6 @@ struct CheckState {
     int64_t found = 0;   // files of the current operand
     bool unread = false; // an operand or a file could not be read
 };
-
-void Write(FILE* out, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), out);
-}
 
 // A file read and reduced to its check, with what the sink prepared of its reading.
 struct PendingReport {

@@ -13,6 +13,7 @@
 #include "lumidex/script/script_runs.h"
 #include "lumidex/walk/folder_tree.h"
 #include "lumidex/walk/walker.h"
+#include "lumidex/write_text.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ struct RecordsState {
     PathList batch{};                     // their files, whole paths
     size_t saying = 0;                    // the first pending folder not yet ended
 };
-
-void Write(FILE* out, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), out);
-}
 
 // A record as a terminal shows it: the controls its text holds (a CSV field may hold a CR or an
 // LF) show as "?", its line end stays.

@@ -4,11 +4,9 @@
 #include <climits>
 #include <cstdint>
 
-namespace {
+#include "stream/byte_values.h"
 
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -80,7 +78,7 @@ std::string TextValue(std::string_view rest) {
     }
     if (depth != 0) return std::string(rest); // never closed: plain text
     for (; i < rest.size(); ++i)
-        if (!IsWhite(rest[i])) return std::string(rest); // more follows: plain text
+        if (!is_c_space(rest[i])) return std::string(rest); // more follows: plain text
     return decoded;
 }
 
@@ -133,13 +131,10 @@ std::optional<std::vector<std::string>> FourNumbers(const std::vector<std::strin
 }
 
 std::optional<long long> DecimalInteger(std::string_view word) {
-    const bool negative = !word.empty() && word[0] == '-';
-    if (negative) word.remove_prefix(1);
-    if (word.empty() || word.size() > 18) return std::nullopt; // 18 digits always fit
-    long long value = 0;
-    for (char c : word) {
-        if (!IsDigit(c)) return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
+    if (word.empty() || !(word[0] == '-' || IsDigit(word[0])))
+        return std::nullopt; // no blank, no '+'
+    const std::size_t digits = word[0] == '-' ? word.size() - 1 : word.size();
+    const DecimalRead read = read_decimal(word, INT64_MAX);
+    if (read.length != word.size() || digits > 18) return std::nullopt; // 18 digits always fit
+    return read.value;
 }

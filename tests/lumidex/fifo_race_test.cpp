@@ -58,9 +58,8 @@ TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
     EXPECT_NE(out.find("\t1 File(s).\n"), std::string::npos) << out;
 }
 #else
-TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
-    SKIP_ON_WINDOWS("a FIFO put in a file's place; Windows has no FIFOs in folders");
-}
+POSIX_ONLY_TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting,
+                "a FIFO put in a file's place; Windows has no FIFOs in folders")
 #endif
 
 } // namespace

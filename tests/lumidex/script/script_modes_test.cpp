@@ -68,6 +68,9 @@ TEST(TextValue, NumbersAndIntegers) {
     EXPECT_EQ(DecimalInteger("-3"), -3);
     EXPECT_EQ(DecimalInteger("(atend)"), std::nullopt);
     EXPECT_EQ(DecimalInteger("1234567890123456789"), std::nullopt); // past 18 digits
+    EXPECT_EQ(DecimalInteger("-000000000000000007"), -7);
+    for (const char* word : {"+5", " 5", "5 ", "-", "--5", ""})
+        EXPECT_EQ(DecimalInteger(word), std::nullopt) << '"' << word << '"';
 }
 
 TEST(Utf8Text, ValidKeptOtherBytesAsWindows1252OrLatin1) {

@@ -251,35 +251,17 @@ std::string TakeWritten(Terminal* terminal) {
     return text;
 }
 
-// Runs lumidex in a forked child that prepare (run in the child, false to give up) sets up, with
-// a time limit; returns its status (128 + the signal that ended it).
-template <typename Prepare>
-int RunPreparedLumidex(const std::vector<std::string>& args, Prepare prepare) {
-    std::vector<char*> argv = {const_cast<char*>(LUMIDEX_EXE)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        if (!prepare()) _exit(126);
-        alarm(20);
-        execv(LUMIDEX_EXE, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Runs lumidex with its standard output and its standard error each on a terminal of its own,
 // and returns what it printed on them.
 RunResult RunOnTerminals(const std::vector<std::string>& args, const fs::path& folder) {
     Terminal out, err;
-    if (!OpenTerminal(&out) || !OpenTerminal(&err)) return {"no terminal", "no terminal", -1};
+    if (!OpenTerminal(&out) || !OpenTerminal(&err)) return {-1, "no terminal", "no terminal"};
+    ChildCommand command = BuiltLumidexCommand(args, folder);
+    command.before_start = [&] {
+        if (!AttachTerminal(out, 1) || !AttachTerminal(err, 2)) _exit(126);
+    };
     RunResult result;
-    result.status = RunPreparedLumidex(args, [&] {
-        return AttachTerminal(out, 1) && AttachTerminal(err, 2) && chdir(folder.c_str()) == 0;
-    });
+    result.status = RunChild(command);
     result.out = TakeWritten(&out);
     result.err = TakeWritten(&err);
     return result;
@@ -388,14 +370,14 @@ TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) 
 // into files of the folder; returns its status (128 + the signal that killed it).
 int RunWithAddressLimit(const std::vector<std::string>& args, const fs::path& folder, rlim_t kib,
                         const fs::path& out, const fs::path& err) {
-    return RunPreparedLumidex(args, [&] {
+    ChildCommand command = BuiltLumidexCommand(args, folder);
+    command.out_path = out.string();
+    command.err_path = err.string();
+    command.before_start = [&] {
         const struct rlimit limit = {kib * 1024, kib * 1024};
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        return outFd >= 0 && errFd >= 0 && dup2(outFd, 1) >= 0 && dup2(errFd, 2) >= 0 &&
-               chdir(folder.c_str()) == 0 && setenv("LUMIDEX_THREADS", "8", 1) == 0 &&
-               setrlimit(RLIMIT_AS, &limit) == 0;
-    });
+        if (setenv("LUMIDEX_THREADS", "8", 1) != 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    };
+    return RunChild(command);
 }
 
 // Memory that runs out, on any thread, takes the job library's path: the file that could not be
@@ -494,25 +476,15 @@ TEST(HostileFolders, FoldersBeyondThePathLimit) {
     fs::remove_all(LongPath(folder.path), ignored);
 }
 
-TEST(HostileFolders, UnreadableFolderSaysWhy) {
-    SKIP_ON_WINDOWS("folder permissions and link loops of POSIX");
-}
-
-TEST(HostileFolders, RecursiveWalkThroughThousandsOfLevels) {
-    SKIP_ON_WINDOWS("folders opened from their parent's descriptor, of POSIX");
-}
-
-TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal) {
-    SKIP_ON_WINDOWS("a pseudo-terminal");
-}
-
-TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal) {
-    SKIP_ON_WINDOWS("a pseudo-terminal");
-}
-
-TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
-    SKIP_ON_WINDOWS("an address-space limit of POSIX");
-}
+POSIX_ONLY_TEST(HostileFolders, UnreadableFolderSaysWhy,
+                "folder permissions and link loops of POSIX")
+POSIX_ONLY_TEST(HostileFolders, RecursiveWalkThroughThousandsOfLevels,
+                "folders opened from their parent's descriptor, of POSIX")
+constexpr const char* needsATerminal = "a pseudo-terminal";
+POSIX_ONLY_TEST(HostileFolders, ControlBytesShowAsQuestionMarksOnATerminal, needsATerminal)
+POSIX_ONLY_TEST(HostileFolders, EightBitControlsShowAsQuestionMarksInEveryModeOnATerminal,
+                needsATerminal)
+POSIX_ONLY_TEST(HostileFolders, MemoryThatRunsOutNeverAborts, "an address-space limit of POSIX")
 #endif
 
 } // namespace

@@ -165,5 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < buffer.count; ++i)
         FUZZ_CHECK(std::strcmp(buffer.tokens[i], first.tokens[i]) == 0);
     FUZZ_CHECK(std::strcmp(buffer.restOfLine, first.restOfLine) == 0);
+    const char* bare =
+        TokenizeCommentHead(&buffer, line.get(), length, head, RestOfLine::LeftEmpty);
+    FUZZ_CHECK(bare == headKeyword && buffer.count == std::min<int16_t>(first.count, head));
+    for (int i = 0; i < buffer.count; ++i)
+        FUZZ_CHECK(std::strcmp(buffer.tokens[i], first.tokens[i]) == 0);
+    FUZZ_CHECK(buffer.restOfLine[0] == '\0');
     return 0;
 }

@@ -193,11 +193,13 @@ FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     KeywordCode code = NoKeyword;
     CommentRecord* record = nullptr;
-    // Most lines need their keyword and first argument alone; the few codes that read further
-    // arguments, and a job that gathers resource names, have the whole line tokenised.
+    // Most lines need their keyword and first argument alone, and no rest of the line; the few
+    // codes that read further arguments, and a job that gathers resource names, have the whole
+    // line tokenised.
     const bool everyToken = scan.settings.gatherResourceNames != 0;
     if (const char* keyword =
-            TokenizeCommentHead(&tokenBuffer, lineBuffer, n, everyToken ? 15 : 2)) {
+            TokenizeCommentHead(&tokenBuffer, lineBuffer, n, everyToken ? 15 : 2,
+                                everyToken ? RestOfLine::Kept : RestOfLine::LeftEmpty)) {
         code = CodeOfKeyword(scan, keyword);
         if (!everyToken && NeedsEveryToken(code)) TokenizeComment(&tokenBuffer, lineBuffer, n);
         if (code > NoKeyword && code <= HighestKeywordCode)

@@ -152,7 +152,7 @@ size_t KeywordEnd(const Cursor& cursor) {
 // A token is returned when its characters and its NUL fit in text, also when it ends with the
 // line's last byte (a last line without an ending is still a comment with its tokens).
 const char* TokenizeCommentHead(TokenBuffer* buffer, const char* line, int16_t length,
-                                int16_t tokens) {
+                                int16_t tokens, RestOfLine rest) {
     const int16_t most = tokens < 2 ? 2 : tokens < mostTokens ? tokens : mostTokens;
     buffer->count = 0;
     buffer->tokens[0] = nullptr;
@@ -177,7 +177,7 @@ const char* TokenizeCommentHead(TokenBuffer* buffer, const char* line, int16_t l
         if (cursor.Exhausted() || cursor.Full()) break;
         opened += 1;
         buffer->tokens[opened] = cursor.text + cursor.stored;
-        if (opened == 1) CopyRestOfLine(buffer, cursor);
+        if (opened == 1 && rest == RestOfLine::Kept) CopyRestOfLine(buffer, cursor);
         CopyArgument(cursor);
     }
     buffer->count = returned;

@@ -140,7 +140,8 @@ TEST(Tokenizer, KeepsAtMostFourteenArguments) {
 }
 
 // The first tokens alone are those of the whole line, with its count cut and the same rest of
-// the line; fewer than two asks for two, more than fifteen for fifteen.
+// the line, or none where it is left empty; fewer than two asks for two, more than fifteen for
+// fifteen.
 TEST(Tokenizer, HeadKeepsTheFirstTokensOfTheWholeLine) {
     const std::string line = "%%BeginPreview: 32 8 (one two) \"q\"\r\n";
     const Split whole = Tokenize(line);
@@ -157,6 +158,13 @@ TEST(Tokenizer, HeadKeepsTheFirstTokensOfTheWholeLine) {
             EXPECT_EQ(GetToken(&buffer, i), whole.tokens[static_cast<size_t>(i)]) << asked;
         EXPECT_EQ(GetToken(&buffer, buffer.count), nullptr) << asked;
         EXPECT_EQ(GetRestOfLine(&buffer), whole.rest) << asked;
+        // Without the rest of the line: the same tokens, an empty rest.
+        TokenizeCommentHead(&buffer, line.data(), static_cast<int16_t>(line.size()), asked,
+                            RestOfLine::LeftEmpty);
+        ASSERT_EQ(static_cast<size_t>(buffer.count), kept) << asked;
+        for (int16_t i = 0; i < buffer.count; ++i)
+            EXPECT_EQ(GetToken(&buffer, i), whole.tokens[static_cast<size_t>(i)]) << asked;
+        EXPECT_STREQ(GetRestOfLine(&buffer), "") << asked;
     }
 }
 

@@ -168,6 +168,11 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     }
 }
 
+// The codes whose acts read past a line's first argument.
+bool NeedsEveryToken(KeywordCode code) {
+    return code == KeywordBeginPreview || code == KeywordBeginObject;
+}
+
 // Within the job's budget every recorded line is kept; past it, only a line whose code is new to
 // its file, the one record of the code that a lookup finds.
 bool KeepsRecord(const Scan& scan, KeywordCode code) {
@@ -188,8 +193,15 @@ FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     KeywordCode code = NoKeyword;
     CommentRecord* record = nullptr;
-    if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
+    // Most lines need their keyword and first argument alone, and no rest of the line; the few
+    // codes that read further arguments, and a job that gathers resource names, have the whole
+    // line tokenised.
+    const bool everyToken = scan.settings.gatherResourceNames != 0;
+    if (const char* keyword =
+            TokenizeCommentHead(&tokenBuffer, lineBuffer, n, everyToken ? 15 : 2,
+                                everyToken ? RestOfLine::Kept : RestOfLine::LeftEmpty)) {
         code = CodeOfKeyword(scan, keyword);
+        if (!everyToken && NeedsEveryToken(code)) TokenizeComment(&tokenBuffer, lineBuffer, n);
         if (code > NoKeyword && code <= HighestKeywordCode)
             entry->tally.lines[static_cast<size_t>(code)] += 1;
         const char* first = GetToken(&tokenBuffer, 1);
@@ -197,7 +209,7 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             code =
                 NoKeyword; // the value comes later in the file, and that line is recorded instead
         } else if (code > NoKeyword && KeepsRecord(scan, code)) {
-            record = NewCommentRecord(lineBuffer, n);
+            record = NewJobCommentRecord(scan.job, lineBuffer, n);
             if (record == nullptr) {
                 Print(scan.err, "%s; Creating Comment Record\n", JobErrorName(TakeJobError()));
                 return FileState::Failed;

@@ -11,6 +11,7 @@
 // Windows win even over a file just written, which the page cache holds in small pieces and
 // which therefore takes three times the page faults: reading such a file into the handle's reused
 // buffer instead took 1.1-1.25x the time of wc -l in every state, where the windows take
-// 0.8-1.0x.
+// 0.8-1.0x. Mapping each window with its pages in place (MAP_POPULATE) took 1.17x the time of
+// plain windows over a file just written; a sequential hint on them, 1.00x in either state.
 constexpr int64_t file_window_span = 2 * 1024 * 1024;
 constexpr int64_t file_window_minimum = 256 * 1024;

@@ -17,7 +17,8 @@ CommentValue FindCommentValue(const Job* job, KeywordCode code, const FileEntry*
                               TokenBuffer* buffer) {
     const CommentRecord* record = FindCommentRecord(job, code, entry);
     if (record == nullptr) return {nullptr, nullptr};
-    const char* keyword = TokenizeComment(buffer, record->text, record->length);
+    // The keyword and the rest of the line are all a value is: no argument past the first.
+    const char* keyword = TokenizeCommentHead(buffer, record->text, record->length, 2);
     if (keyword == nullptr) return {nullptr, nullptr};
     return {keyword, GetRestOfLine(buffer)};
 }

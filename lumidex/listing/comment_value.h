@@ -11,6 +11,7 @@ struct CommentValue {
 };
 
 // The first comment of the code in the job (of the entry's file, when an entry is given), its
-// line tokenised into the caller's buffer, where both parts stay valid until its next use.
+// line's keyword and first argument tokenised into the caller's buffer, where both parts stay
+// valid until its next use.
 CommentValue FindCommentValue(const Job* job, KeywordCode code, const FileEntry* entry,
                               TokenBuffer* buffer);

@@ -34,6 +34,7 @@ bool Match(std::string_view pattern, std::string_view name) {
 } // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+    if (pattern == "*" || pattern == "*.*") return true; // a whole folder's: every name, at once
     if (Match(pattern, name)) return true;
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
         name.find('.') == std::string_view::npos)

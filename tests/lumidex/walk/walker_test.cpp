@@ -1,5 +1,7 @@
 // The walker on the in-memory DOS tree (the table of given paths, patterns and prefixes) and
 // on a real temporary folder with "/" paths; path splitting and wildcard matching with it.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #endif
 
 #include "lumidex/walk/paths.h"
+#include "lumidex/walk/search_record.h"
 #include "lumidex/walk/walker.h"
 #include "memory_file_system.h"
 #include "support/temp_folder.h"
@@ -155,6 +158,30 @@ TEST(SplitPath, PartsAndFlags) {
     EXPECT_EQ(JoinPath("C:", "", '\\'), "C:");
     EXPECT_EQ(JoinPath("", "..", '/'), "../");
     EXPECT_EQ(JoinPath("", "a/b\\", '/'), "a/b\\");
+}
+
+// The matches come out in byte order whatever their lengths: names that share their first
+// eight bytes, that end within them or right at them, and bytes above 0x7F.
+TEST(SortSearchMatches, ByteOrderOfEveryName) {
+    std::vector<std::string> names = {"page10.ps",   "page1.ps",
+                                      "page100.ps",  "pagebook",
+                                      "pageboo",     "pagebooks",
+                                      "a",           "",
+                                      "Z",           "\xc3\xa9t\xc3\xa9.ps",
+                                      "\x7f",        "page2.ps",
+                                      "pagebook.ps", "pagebook.eps",
+                                      "b\x80",       "b\x7f"};
+    SearchRecord record;
+    for (const std::string& name : names)
+        AddSearchMatch(&record, name);
+    SortSearchMatches(&record);
+    std::vector<std::string> found;
+    for (bool more = StartSearch(&record); more; more = FindNext(&record))
+        found.push_back(record.found);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::strcmp(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(found, names);
 }
 
 TEST(MatchesWildcard, DosRules) {

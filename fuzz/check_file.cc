@@ -6,15 +6,15 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "lumidex/check_findings.h"
-#include "lumidex/check_report.h"
-#include "lumidex/check_scan.h"
+#include "lumidex/check/check_findings.h"
+#include "lumidex/check/check_report.h"
+#include "lumidex/script/named_reading.h"
 #include "record_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitInput input = split_input(data, size);
     const std::string& path = memory_file(input.file, input.file_size);
-    FileCheck check = CheckOfScan(path, ScanForCheck(path));
+    FileVerdict check = VerdictOfReading(path, ReadNamedDocument(path));
 
     const std::string control(reinterpret_cast<const char*>(input.control.data),
                               input.control.size);

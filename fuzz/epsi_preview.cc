@@ -4,10 +4,10 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "lumidex/png_writer.h"
-#include "lumidex/sheet_preview.h"
-#include "lumidex/sheet_thumbnail.h"
-#include "lumidex/tiff_preview.h"
+#include "lumidex/sheet/png_writer.h"
+#include "lumidex/sheet/sheet_preview.h"
+#include "lumidex/sheet/sheet_thumbnail.h"
+#include "lumidex/sheet/tiff_preview.h"
 
 namespace {
 

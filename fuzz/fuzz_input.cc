@@ -1,7 +1,7 @@
 // Memory file and control-byte helpers for the fuzz targets.
 #include "fuzz_input.h"
 
-#include "stream/file_window.h"
+#include "stream/window_span.h"
 
 #ifdef _WIN32
 #include <process.h>

@@ -12,7 +12,7 @@
 #include "job/job_settings.h"
 #include "job/keywords.h"
 #include "job/scanner.h"
-#include "lumidex/printing.h"
+#include "lumidex/listing/printing.h"
 #include "stdin_input.h"
 
 namespace {

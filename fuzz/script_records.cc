@@ -8,8 +8,8 @@
 
 #include "fuzz_input.h"
 #include "job/document_reading.h"
-#include "lumidex/fact_writers.h"
-#include "lumidex/file_facts.h"
+#include "lumidex/script/fact_writers.h"
+#include "lumidex/script/file_facts.h"
 #include "record_readers.h"
 
 namespace {

@@ -2,8 +2,9 @@
 // its size). Whatever the bytes, the results stay inside the buffer: at most 15 tokens, each
 // NUL-terminated within text, the keyword a prefix-stripped copy of the line's start, the rest
 // of the line NUL-terminated and free of line ends; and the same line stored with a NUL after it
-// (as a comment record keeps it) tokenises the same way. A model that splits the line a byte at a
-// time gives the same tokens, at the same places in text, and the same rest of the line.
+// (as a comment record keeps it) tokenises the same way, and so do its first tokens alone. A model
+// that splits the line a byte at a time gives the same tokens, at the same places in text, and the
+// same rest of the line.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -154,5 +155,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < buffer.count; ++i)
         FUZZ_CHECK(std::strcmp(buffer.tokens[i], first.tokens[i]) == 0);
     FUZZ_CHECK(std::strcmp(buffer.restOfLine, first.restOfLine) == 0);
+
+    // Only the first tokens: the same as far as they go.
+    const auto head = static_cast<int16_t>(2 + size % 14);
+    const char* headKeyword = TokenizeCommentHead(&buffer, line.get(), length, head);
+    FUZZ_CHECK((headKeyword == nullptr) == (keyword == nullptr));
+    FUZZ_CHECK(buffer.count == std::min<int16_t>(first.count, head));
+    FUZZ_CHECK(buffer.tokens[buffer.count] == nullptr);
+    for (int i = 0; i < buffer.count; ++i)
+        FUZZ_CHECK(std::strcmp(buffer.tokens[i], first.tokens[i]) == 0);
+    FUZZ_CHECK(std::strcmp(buffer.restOfLine, first.restOfLine) == 0);
+    const char* bare =
+        TokenizeCommentHead(&buffer, line.get(), length, head, RestOfLine::LeftEmpty);
+    FUZZ_CHECK(bare == headKeyword && buffer.count == std::min<int16_t>(first.count, head));
+    for (int i = 0; i < buffer.count; ++i)
+        FUZZ_CHECK(std::strcmp(buffer.tokens[i], first.tokens[i]) == 0);
+    FUZZ_CHECK(buffer.restOfLine[0] == '\0');
     return 0;
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "lumidex/file_system.h"
-#include "lumidex/paths.h"
-#include "lumidex/walker.h"
+#include "lumidex/walk/file_system.h"
+#include "lumidex/walk/paths.h"
+#include "lumidex/walk/walker.h"
 
 namespace {
 

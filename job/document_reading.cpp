@@ -16,6 +16,7 @@
 #include "job/reading_heads.h"
 #include "job/size_count.h"
 #include "stream/bounded_stream.h"
+#include "stream/byte_values.h"
 #include "stream/font_stream.h"
 #include "stream/ps_stream.h"
 
@@ -60,11 +61,6 @@ void ReadInside(Stream* outer, int64_t start, int64_t length, bool inBulk,
     reading->documentEnd = start + count.counted;
 }
 
-uint32_t LittleEndian32(const unsigned char* bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-           uint32_t{bytes[3]} << 24;
-}
-
 // A binary EPS file: its section table, then its PostScript section as a document.
 void ReadBinaryEps(Stream* stream, bool inBulk, DocumentReading* reading) {
     unsigned char header[30];
@@ -73,7 +69,7 @@ void ReadBinaryEps(Stream* stream, bool inBulk, DocumentReading* reading) {
     constexpr const char* names[3] = {"PostScript", "metafile preview", "TIFF preview"};
     for (int i = 0; i < 3; ++i)
         reading->epsTable.push_back(
-            {names[i], LittleEndian32(header + 4 + 8 * i), LittleEndian32(header + 8 + 8 * i)});
+            {names[i], little_endian_32(header + 4 + 8 * i), little_endian_32(header + 8 + 8 * i)});
     if (reading->epsTable[2].length > 0)
         reading->preview = ReadPreview::Tiff;
     else if (reading->epsTable[1].length > 0)

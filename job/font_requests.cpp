@@ -4,7 +4,8 @@
 
 namespace {
 
-bool IsWhite(char c) {
+// The language's white space, which is not C's: NUL is one, vertical tab is none.
+bool IsPostScriptSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
 }
 
@@ -18,7 +19,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
     std::vector<std::string_view> tokens;
     std::size_t at = 0;
     while (at < line.size()) {
-        if (IsWhite(line[at])) {
+        if (IsPostScriptSpace(line[at])) {
             ++at;
             continue;
         }
@@ -29,7 +30,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
             continue;
         }
         ++at; // the slash of a name, or the first byte of any other token
-        while (at < line.size() && !IsWhite(line[at]) && !IsDelimiter(line[at]))
+        while (at < line.size() && !IsPostScriptSpace(line[at]) && !IsDelimiter(line[at]))
             ++at;
         tokens.push_back(line.substr(start, at - start));
     }
@@ -57,7 +58,7 @@ std::string_view NameAfter(std::string_view line, std::string_view prefix) {
     std::size_t at = line.find_first_not_of(" \t", prefix.size());
     if (at == std::string_view::npos) return {};
     std::size_t end = at;
-    while (end < line.size() && !IsWhite(line[end]))
+    while (end < line.size() && !IsPostScriptSpace(line[end]))
         ++end;
     return line.substr(at, end - at);
 }

@@ -94,8 +94,14 @@ int16_t DestroyJob(Job* job) {
     if (job == nullptr) return -1;
     DestroyFiles(&job->finishedFiles);
     DestroyFiles(&job->openFiles);
-    while (ListNode* node = ListRemoveHead(&job->comments))
-        FreeCommentRecord(static_cast<CommentRecord*>(node));
+    // The records carved from the job's blocks go with them; only one made alone is freed alone.
+    for (ListNode* node = ListNth(&job->comments, 0); node != nullptr;) {
+        auto* record = static_cast<CommentRecord*>(node);
+        node = ListNext(&job->comments, node);
+        if (!record->inJobBlock) FreeCommentRecord(record);
+    }
+    ListInit(&job->comments);
+    FreeRecordBlocks(&job->recordBlocks);
     FreeRecord(job);
     return 0;
 }

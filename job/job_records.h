@@ -13,6 +13,7 @@
 
 struct Stream;
 struct ResourceNames;
+struct RecordBlock;
 
 // What a job keeps of a file's recognised comment lines: while its comment records take less
 // than JobRecordBudget, a record of every line, in reading order; past that, a record only of a
@@ -61,6 +62,7 @@ struct CommentRecord : ListNode {
     KeywordCode code;
     int64_t position; // offset of the line in its file
     int16_t length;   // bytes in text, NUL not counted
+    bool inJobBlock;  // carved from its job's record blocks, freed with them, never alone
     char* text;       // the whole line as read, then a NUL
 };
 
@@ -78,13 +80,19 @@ struct Job {
     int32_t openedAt;          // seconds since 1970
     int32_t scannedAt;         // end of the scan; openedAt until then
     int64_t recordMemory;      // bytes of the kept comment records, their lines included
+    RecordBlock* recordBlocks; // what the scanner's records are carved from; owned
 };
 
 // Each fails with MemoryAllocationFailure (or as described) and returns NULL.
 CommentRecord* NewCommentRecord(const char* text, int16_t length); // copies text, other fields 0
 int16_t FreeCommentRecord(CommentRecord* record);                  // -1 for NULL, else 0
-FileEntry* NewFileEntry(const char* path, Stream* stream);         // takes the next file id
+// The same, carved from the job's record blocks: freed by DestroyJob with the job, all at once.
+CommentRecord* NewJobCommentRecord(Job* job, const char* text, int16_t length);
+FileEntry* NewFileEntry(const char* path, Stream* stream); // takes the next file id
 int16_t DestroyFileEntry(FileEntry* entry); // frees names, closes the stream; -1 for NULL
+// An entry's memory is kept by the thread that destroyed it for the next entry it makes; a thread
+// frees what it keeps before it ends (the main thread need not).
+void FreeSpareFileEntry();
 // The id given last on this thread, and where the next entry made on it counts on from.
 uint16_t LastFileId();
 void SetLastFileId(uint16_t id);

@@ -6,10 +6,13 @@ int16_t JobCountUnknownBytes = JobSettings{}.countUnknownBytes;
 int16_t JobNestingLimit = JobSettings{}.nestingLimit;
 int16_t JobShowWarnings = JobSettings{}.showWarnings;
 int16_t JobStdinByName = JobSettings{}.stdinByName;
-int16_t JobResourceComments = JobSettings{}.resourceComments;
-int16_t JobGatherResourceNames = JobSettings{}.gatherResourceNames;
 
 JobSettings CurrentJobSettings() {
-    return {JobCheckDuplicates, JobCountUnknownBytes, JobNestingLimit,       JobShowWarnings,
-            JobStdinByName,     JobResourceComments,  JobGatherResourceNames};
+    JobSettings settings;
+    settings.checkDuplicates = JobCheckDuplicates;
+    settings.countUnknownBytes = JobCountUnknownBytes;
+    settings.nestingLimit = JobNestingLimit;
+    settings.showWarnings = JobShowWarnings;
+    settings.stdinByName = JobStdinByName;
+    return settings; // the newer resource comments and the fonts' names only where a job asks
 }

@@ -28,8 +28,6 @@ extern int16_t JobCountUnknownBytes;
 extern int16_t JobNestingLimit;
 extern int16_t JobShowWarnings;
 extern int16_t JobStdinByName;
-extern int16_t JobResourceComments;
-extern int16_t JobGatherResourceNames;
 
 // The process-wide settings as they stand now.
 JobSettings CurrentJobSettings();

@@ -199,22 +199,6 @@ bool BeginsWith(std::string_view text, std::string_view start) {
 
 } // namespace
 
-KeywordCode AdscKeywordCode(std::string_view text) {
-    return IndexedKeywordCode(adscIndex, AdscKeywords, text, KeywordHash(text));
-}
-
-KeywordCode QueryKeywordCode(std::string_view text) {
-    return IndexedKeywordCode(queryIndex, QueryKeywords, text, KeywordHash(text));
-}
-
-KeywordCode OpiKeywordCode(std::string_view text) {
-    return IndexedKeywordCode(opiIndex, OpiKeywords, text, KeywordHash(text));
-}
-
-KeywordCode ExtensionKeywordCode(std::string_view text) {
-    return IndexedKeywordCode(extensionIndex, ExtensionKeywords, text, KeywordHash(text));
-}
-
 // The tables in their order of search. A text that is in no table but begins with one of the two
 // header keywords still gets its code (a font header written with a colon after the version,
 // say); query keywords all begin with '?', so trying the header prefixes first shadows none.

@@ -17,16 +17,9 @@ extern const std::array<KeywordEntry, 14> QueryKeywords;     // codes 128 to 142
 extern const std::array<KeywordEntry, 7> OpiKeywords;        // codes 256 to 262
 extern const std::array<KeywordEntry, 41> ExtensionKeywords; // codes 384 to 424
 
-// The code of a keyword text in one table, or UnknownKeyword when that table has no such text.
-// Each is a hash lookup that compares the text with one entry or two; a further table gets an
-// index and a lookup of its own in the same way (keyword_index.h).
-KeywordCode AdscKeywordCode(std::string_view text);
-KeywordCode QueryKeywordCode(std::string_view text);
-KeywordCode OpiKeywordCode(std::string_view text);
-KeywordCode ExtensionKeywordCode(std::string_view text);
-
 // The code of a keyword text: NullKeywordText for NULL, UnknownKeyword when it is in no table.
-// Tries the tables in turn: ADSC, extensions, OPI, the two header prefixes, queries.
+// Tries the tables in turn: ADSC, extensions, OPI, the two header prefixes, queries; each is a
+// hash lookup that compares the text with one entry or two (keyword_index.h).
 KeywordCode KeywordCodeOf(const char* text);
 // The text of a code, or NULL when the code is negative or in no table.
 const char* KeywordText(KeywordCode code);

@@ -18,6 +18,7 @@
 #include "job/resource_names.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
+#include "stream/byte_values.h"
 #include "stream/ps_stream.h"
 
 static_assert(ReadNameLimit == ResourceNameLimit);
@@ -93,23 +94,10 @@ bool HoldsResource(SectionKind kind) {
            kind == SectionKind::Resource;
 }
 
-// A count as the scanner reads one: blanks, a sign, then digits, saturating at the limit.
-int64_t CountValue(const char* text, int64_t limit) {
-    if (text == nullptr) return 0;
-    std::string_view rest(text);
-    const std::size_t start = rest.find_first_not_of(" \t\n\v\f\r");
-    rest.remove_prefix(start == std::string_view::npos ? rest.size() : start);
-    int64_t sign = 1;
-    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
-        sign = rest[0] == '-' ? -1 : 1;
-        rest.remove_prefix(1);
-    }
-    int64_t value = 0;
-    for (const char c : rest) {
-        if (c < '0' || c > '9') break;
-        value = value > (limit - (c - '0')) / 10 ? limit : value * 10 + (c - '0');
-    }
-    return sign * value;
+// The count in a comment's token as the scanner reads one; a missing token counts 0.
+int64_t TokenCount(const Body& body, int16_t index, int64_t limit) {
+    const char* token = GetToken(&body.tokens, index);
+    return token != nullptr ? read_decimal(token, limit).value : 0;
 }
 
 int16_t ReadLine(Body& body) {
@@ -194,7 +182,7 @@ void AddName(ResourceNameList& list, std::string_view name) {
 // its declared count of bytes or lines.
 void BeginData(Body& body, int64_t position) {
     ReadSection* section = Begin(body, SectionKind::Data, position);
-    const int64_t declared = CountValue(GetToken(&body.tokens, 1), INT64_MAX);
+    const int64_t declared = TokenCount(body, 1, INT64_MAX);
     const char* unit = GetToken(&body.tokens, 3);
     const bool lines = unit != nullptr && std::strcmp(unit, "Lines") == 0;
     const int64_t held =
@@ -243,7 +231,7 @@ void ActOnSection(Body& body, KeywordCode code, bool continuation, int64_t posit
     DocumentReading& reading = *body.reading;
     switch (code) {
     case KeywordBeginPreview: {
-        const auto lines = static_cast<int16_t>(CountValue(GetToken(&body.tokens, 4), INT16_MAX));
+        const auto lines = static_cast<int16_t>(TokenCount(body, 4, INT16_MAX));
         ReadSection* section = continuation ? nullptr : Begin(body, SectionKind::Preview, position);
         const int64_t held = StepLines(body, lines, true);
         if (section != nullptr) {
@@ -255,7 +243,7 @@ void ActOnSection(Body& body, KeywordCode code, bool continuation, int64_t posit
         return;
     }
     case KeywordBeginBinary: {
-        const int64_t bytes = CountValue(GetToken(&body.tokens, 1), INT64_MAX);
+        const int64_t bytes = TokenCount(body, 1, INT64_MAX);
         ReadSection* section = continuation ? nullptr : Begin(body, SectionKind::Binary, position);
         const int64_t held = StepBytes(body, bytes);
         if (section != nullptr) {

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "stream/byte_values.h"
+
 namespace {
 
 // The rewriter's head comment, its line-screen block (the lines between these marks hold the
@@ -28,17 +30,16 @@ bool LinesAre(const std::vector<std::string>& lines, std::size_t at,
     return true;
 }
 
-// The frequency of a block's "N 3 -2 roll setscreen" line; -1 when it does not read so.
-int ScreenOf(const std::string& line) {
-    int value = 0;
-    std::size_t at = 0;
-    bool negative = at < line.size() && line[at] == '-';
-    if (negative) ++at;
-    const std::size_t digits = at;
-    for (; at < line.size() && line[at] >= '0' && line[at] <= '9' && value < 1000000; ++at)
-        value = value * 10 + (line[at] - '0');
-    if (at == digits || std::string_view(line).substr(at) != " 3 -2 roll setscreen") return -1;
-    return negative ? -value : value;
+// The frequency of a block's "N 3 -2 roll setscreen" line; -1 when it does not read so: N is
+// digits, a '-' before them at most, below ten million.
+int ScreenOf(std::string_view line) {
+    constexpr int64_t tooLarge = 10000000;
+    if (line.empty() || !(line[0] == '-' || (line[0] >= '0' && line[0] <= '9'))) return -1;
+    const DecimalRead read = read_decimal(line, tooLarge);
+    if (read.length == 0 || read.value >= tooLarge || read.value <= -tooLarge ||
+        line.substr(read.length) != " 3 -2 roll setscreen")
+        return -1;
+    return static_cast<int>(read.value);
 }
 
 std::string Upper(std::string_view text) {

@@ -17,6 +17,7 @@
 #include "job/scanner.h"
 #include "job/size_count.h"
 #include "job/tokenizer.h"
+#include "stream/byte_values.h"
 #include "stream/ps_stream.h"
 
 namespace {
@@ -27,7 +28,7 @@ thread_local char lineBuffer[lineCapacity]; // every read, line or block, lands 
 enum class FileState { Reading, Done, Failed };
 
 // Where a scan's words go: to a stream as they come, or into a text that is printed later.
-struct Voice {
+struct ScanOutput {
     FILE* file;
     std::string* held;
 };
@@ -35,24 +36,24 @@ struct Voice {
 // Room kept in a held text before the scan, so that the line saying memory ran out needs none.
 constexpr size_t heldRoom = 128;
 
-[[gnu::format(printf, 2, 3)]] void Say(const Voice& voice, const char* format, ...) {
+[[gnu::format(printf, 2, 3)]] void Print(const ScanOutput& output, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    if (voice.held == nullptr) {
-        std::vfprintf(voice.file, format, args);
+    if (output.held == nullptr) {
+        std::vfprintf(output.file, format, args);
     } else {
         std::va_list again;
         va_copy(again, args);
         const int n = std::vsnprintf(nullptr, 0, format, args);
-        const size_t at = voice.held->size();
+        const size_t at = output.held->size();
         try {
             if (n > 0) {
-                voice.held->resize(at + static_cast<size_t>(n) + 1);
-                std::vsnprintf(voice.held->data() + at, static_cast<size_t>(n) + 1, format, again);
-                voice.held->pop_back(); // the NUL
+                output.held->resize(at + static_cast<size_t>(n) + 1);
+                std::vsnprintf(output.held->data() + at, static_cast<size_t>(n) + 1, format, again);
+                output.held->pop_back(); // the NUL
             }
         } catch (const std::bad_alloc&) {
-            voice.held->resize(at); // no room for these words, beyond the room kept: lost
+            output.held->resize(at); // no room for these words, beyond the room kept: lost
         }
         va_end(again);
     }
@@ -75,26 +76,9 @@ struct Scan {
     Job* job;
     FileEntry* entry;
     JobSettings settings;
-    Voice out;
-    Voice err;
-    bool inBulk; // false: every line is read and tokenised, the reference
+    ScanOutput out;
+    ScanOutput err;
 };
-
-// Leading white space and a sign, then digits up to the first non-digit; 0 without digits.
-// Saturates at the limit instead of wrapping, so a huge count never turns small or negative.
-int64_t DecimalValue(const char* text, int64_t limit) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
-           *text == '\r')
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        const int digit = *text - '0';
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
 
 void CountWarning(FileEntry* entry, CommentRecord* record) {
     entry->warningCount += 1;
@@ -103,7 +87,7 @@ void CountWarning(FileEntry* entry, CommentRecord* record) {
 
 void Warn(const Scan& scan, CommentRecord* record, const char* message) {
     CountWarning(scan.entry, record);
-    if (scan.settings.showWarnings != 0) Say(scan.out, "%s", message);
+    if (scan.settings.showWarnings != 0) Print(scan.out, "%s", message);
 }
 
 // Skipped preview lines are read but not tokenised; their bytes count for the file but are
@@ -138,7 +122,7 @@ KeywordCode CodeOfKeyword(const Scan& scan, const char* keyword) {
     scan.entry->lastCode = NoKeyword;
     CountWarning(scan.entry, nullptr);
     if (scan.settings.showWarnings != 0)
-        Say(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
+        Print(scan.out, "Warning: Not Found; Keyword: \"%s\".\n", keyword);
     return NoKeyword;
 }
 
@@ -148,7 +132,7 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
     switch (code) {
     case KeywordBeginPreview:
         if (const char* lines = GetToken(&tokenBuffer, 4))
-            SkipPreview(scan, static_cast<int16_t>(DecimalValue(lines, INT16_MAX)));
+            SkipPreview(scan, static_cast<int16_t>(read_decimal(lines, INT16_MAX).value));
         else
             Warn(scan, record, "BeginPreview: Warning: Missing argument.\n");
         return false;
@@ -167,21 +151,26 @@ bool ActOnCode(const Scan& scan, KeywordCode code, CommentRecord* record) {
         return true;
     case KeywordBeginBinary:
         if (const char* bytes = GetToken(&tokenBuffer, 1))
-            SkipBinary(scan, DecimalValue(bytes, std::numeric_limits<int64_t>::max()));
+            SkipBinary(scan, read_decimal(bytes, std::numeric_limits<int64_t>::max()).value);
         else
             Warn(scan, record, "BeginBinary: Warning: Missing argument.\n");
         return false;
     case KeywordBeginObject:
         if (scan.settings.showWarnings != 0) {
-            Say(scan.out, "BeginObject:");
+            Print(scan.out, "BeginObject:");
             for (int16_t i = 1; GetToken(&tokenBuffer, i) != nullptr; ++i)
-                Say(scan.out, " %s", GetToken(&tokenBuffer, i));
-            Say(scan.out, "\n");
+                Print(scan.out, " %s", GetToken(&tokenBuffer, i));
+            Print(scan.out, "\n");
         }
         return false;
     default:
         return false;
     }
+}
+
+// The codes whose acts read past a line's first argument.
+bool NeedsEveryToken(KeywordCode code) {
+    return code == KeywordBeginPreview || code == KeywordBeginObject;
 }
 
 // Within the job's budget every recorded line is kept; past it, only a line whose code is new to
@@ -204,8 +193,15 @@ FileState ScanLine(const Scan& scan, int16_t n) {
     FileEntry* entry = scan.entry;
     KeywordCode code = NoKeyword;
     CommentRecord* record = nullptr;
-    if (const char* keyword = TokenizeComment(&tokenBuffer, lineBuffer, n)) {
+    // Most lines need their keyword and first argument alone, and no rest of the line; the few
+    // codes that read further arguments, and a job that gathers resource names, have the whole
+    // line tokenised.
+    const bool everyToken = scan.settings.gatherResourceNames != 0;
+    if (const char* keyword =
+            TokenizeCommentHead(&tokenBuffer, lineBuffer, n, everyToken ? 15 : 2,
+                                everyToken ? RestOfLine::Kept : RestOfLine::LeftEmpty)) {
         code = CodeOfKeyword(scan, keyword);
+        if (!everyToken && NeedsEveryToken(code)) TokenizeComment(&tokenBuffer, lineBuffer, n);
         if (code > NoKeyword && code <= HighestKeywordCode)
             entry->tally.lines[static_cast<size_t>(code)] += 1;
         const char* first = GetToken(&tokenBuffer, 1);
@@ -213,9 +209,9 @@ FileState ScanLine(const Scan& scan, int16_t n) {
             code =
                 NoKeyword; // the value comes later in the file, and that line is recorded instead
         } else if (code > NoKeyword && KeepsRecord(scan, code)) {
-            record = NewCommentRecord(lineBuffer, n);
+            record = NewJobCommentRecord(scan.job, lineBuffer, n);
             if (record == nullptr) {
-                Say(scan.err, "%s; Creating Comment Record\n", JobErrorName(TakeJobError()));
+                Print(scan.err, "%s; Creating Comment Record\n", JobErrorName(TakeJobError()));
                 return FileState::Failed;
             }
             record->fileId = entry->id;
@@ -229,8 +225,8 @@ FileState ScanLine(const Scan& scan, int16_t n) {
         if (code >= FirstExtensionCode) {
             CountWarning(entry, record);
             if (scan.settings.showWarnings != 0)
-                Say(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
-                    GetToken(&tokenBuffer, 0));
+                Print(scan.out, "Warning: Not Defined In ADSC; Keyword: \"%s\".\n",
+                      GetToken(&tokenBuffer, 0));
         }
     }
     entry->countedSize = AddSize(entry->countedSize, n);
@@ -312,15 +308,15 @@ void FinishFile(Job* job) {
 }
 
 // Reads the job's files in turn, each to its end, in bulk or one line at a time.
-Job* ScanJobReading(const char* path, const JobSettings& settings, const Voice& out,
-                    const Voice& err, bool inBulk) {
+Job* ScanJobReading(const char* path, const JobSettings& settings, const ScanOutput& out,
+                    const ScanOutput& err, bool inBulk) {
     Job* job = OpenJob(path, settings);
     if (job == nullptr) {
-        Say(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
+        Print(out, "%s; Opening New Job.\n", JobErrorName(TakeJobError()));
         return nullptr;
     }
     while (ListNode* head = ListNth(&job->openFiles, 0)) {
-        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err, inBulk};
+        const Scan scan{job, static_cast<FileEntry*>(head), settings, out, err};
         if ((inBulk ? ScanFileInBulk(scan) : ScanFileLineByLine(scan)) == FileState::Failed) {
             DestroyJob(job);
             return nullptr;

@@ -151,7 +151,9 @@ size_t KeywordEnd(const Cursor& cursor) {
 
 // A token is returned when its characters and its NUL fit in text, also when it ends with the
 // line's last byte (a last line without an ending is still a comment with its tokens).
-const char* TokenizeComment(TokenBuffer* buffer, const char* line, int16_t length) {
+const char* TokenizeCommentHead(TokenBuffer* buffer, const char* line, int16_t length,
+                                int16_t tokens, RestOfLine rest) {
+    const int16_t most = tokens < 2 ? 2 : tokens < mostTokens ? tokens : mostTokens;
     buffer->count = 0;
     buffer->tokens[0] = nullptr;
     buffer->restOfLine[0] = '\0';
@@ -169,18 +171,22 @@ const char* TokenizeComment(TokenBuffer* buffer, const char* line, int16_t lengt
     while (!cursor.Full()) {
         cursor.text[cursor.stored++] = '\0';
         returned = static_cast<int16_t>(opened + 1);
-        if (returned == mostTokens) break;
+        if (returned == most) break;
         while (!cursor.Exhausted() && Is(cursor.Peek(), white))
             ++cursor.at;
         if (cursor.Exhausted() || cursor.Full()) break;
         opened += 1;
         buffer->tokens[opened] = cursor.text + cursor.stored;
-        if (opened == 1) CopyRestOfLine(buffer, cursor);
+        if (opened == 1 && rest == RestOfLine::Kept) CopyRestOfLine(buffer, cursor);
         CopyArgument(cursor);
     }
     buffer->count = returned;
     buffer->tokens[returned] = nullptr;
     return returned > 0 ? buffer->tokens[0] : nullptr;
+}
+
+const char* TokenizeComment(TokenBuffer* buffer, const char* line, int16_t length) {
+    return TokenizeCommentHead(buffer, line, length, mostTokens);
 }
 
 const char* GetToken(const TokenBuffer* buffer, int16_t index) {

@@ -161,3 +161,15 @@ void PrintFullHelp(FILE* out) {
 void PrintScriptUsage(FILE* out) {
     std::fputs(scriptUsage, out);
 }
+
+bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status) {
+    if (!error.empty()) {
+        std::fprintf(err, "lumidex: %s\n", error.c_str());
+        PrintScriptUsage(err);
+        *status = 2;
+        return true;
+    }
+    if (help) PrintFullHelp(out);
+    *status = 0;
+    return help;
+}

@@ -1,4 +1,4 @@
-// The program's version, banner, usage and help text (internal to the program).
+// The program's version, banner, usage and help text (the program's and its modes').
 #pragma once
 
 #include <cstdio>
@@ -17,3 +17,7 @@ void PrintScriptHelp(FILE* out);
 void PrintFullHelp(FILE* out);
 // The usage lines of the scripting modes, after a usage error.
 void PrintScriptUsage(FILE* out);
+
+// A usage error (its message and the usage lines on err, status 2) or --help (the full help on
+// out, status 0) ends a run of a mode before it starts: true then.
+bool EndsAtUsageOrHelp(const std::string& error, bool help, FILE* out, FILE* err, int* status);

@@ -1,19 +1,9 @@
 // lumidex: lists a folder of PostScript files or reports one file in detail.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
-#include "lumidex/scan_ahead.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    FileSystem fs = SystemFileSystem();
-    fs.scan_workers =
-        ScanWorkerCount(std::getenv("LUMIDEX_THREADS"), std::thread::hardware_concurrency());
-    return RunLumidex(args, fs, stdout, stderr, StandardOutputIsTerminal(),
-                      StandardErrorIsTerminal());
+    return LumidexMain(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }

@@ -1,29 +1,37 @@
-// The program: banner, help, the job-library settings, and the choice between the detail
-// report of one file and the listing of a folder, a pattern or the current directory.
+// The program: the version, the choice of the mode a first option starts, and otherwise the
+// banner, help, the detail report of one file or the listing of a folder, a pattern or the
+// current directory.
 #include "lumidex/program.h"
 #include <new>
 
 #include "job/job_errors.h"
-#include "job/job_settings.h"
 #include "job/scanner.h"
-#include "lumidex/check_mode.h"
+#include "lumidex/check/check_mode.h"
 #include "lumidex/help_text.h"
-#include "lumidex/paths.h"
-#include "lumidex/printing.h"
+#include "lumidex/listing/listing_session.h"
+#include "lumidex/listing/terminal_text.h"
+#include "lumidex/operand_run.h"
 #include "lumidex/scan_ahead.h"
-#include "lumidex/script_modes.h"
-#include "lumidex/script_options.h"
-#include "lumidex/sheet_mode.h"
-#include "lumidex/terminal_text.h"
-#include "lumidex/walker.h"
+#include "lumidex/scan_settings.h"
+#include "lumidex/script/script_modes.h"
+#include "lumidex/sheet/sheet_mode.h"
+#include "lumidex/walk/paths.h"
+#include "lumidex/walk/walker.h"
 
 namespace {
 
-// What follows the scanner's own line about a file that cannot be scanned.
-std::string ScanFailureText(const std::string& path, bool mask) {
-    std::string shown;
-    return "Error Accessing \"" + std::string(Displayed(path.c_str(), mask, shown)) + "\"\n" +
-           UsageText();
+// Whether the argument, given first, starts a mode of its own: the scripting modes, the check or
+// the job sheet.
+bool StartsAMode(const std::string& first) {
+    return StartsScriptModes(first) || first == "--check" || AsksForSheet({first});
+}
+
+// The mode of a run that StartsAMode: the job sheet or the check where the leading options ask
+// for them, else the scripting modes.
+int RunMode(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run) {
+    if (AsksForSheet(args)) return RunSheet(args, fs, run);
+    if (AsksForCheck(args)) return RunCheck(args, fs, run);
+    return RunScriptModes(args, fs, run);
 }
 
 // The hints of the usual mistakes, on the error stream after what the run printed: a name that
@@ -51,54 +59,18 @@ void HintAtMistakes(const std::vector<std::string>& args, int32_t listed, const 
 
 } // namespace
 
-int16_t RenderListedFile(size_t, const std::string& path, HeldScan* scan, const void* mask) {
-    const bool masked = *static_cast<const bool*>(mask);
-    if (scan->job == nullptr) {
-        scan->out += ScanFailureText(path, masked);
-        // The listing stops here, as it always has; the error stream says why, and what goes on.
-        const std::string reason = HeldScanReason(*scan);
-        scan->err += "lumidex: " + path + ": " + (reason.empty() ? "cannot be scanned" : reason) +
-                     "; the listing stops at this file: lumidex --json lists past it\n";
-        return -1;
-    }
-    const OrderedList* files = &scan->job->finishedFiles;
-    for (const ListNode* node = ListNth(files, 0); node != nullptr; node = ListNext(files, node))
-        AppendListingLine(&scan->out, static_cast<const FileEntry*>(node), scan->job, masked);
-    return 0;
-}
-
-int16_t DeliverListedFile(size_t, const std::string&, HeldScan* scan, int16_t rendered,
-                          void* context) {
-    auto* session = static_cast<ListingSession*>(context);
-    std::fwrite(scan->out.data(), 1, scan->out.size(), session->out);
-    std::fwrite(scan->err.data(), 1, scan->err.size(), session->err);
-    if (rendered == 0) ++session->filesListed;
-    return rendered;
-}
-
-int16_t ReportOneFile(const std::string& path, const JobSettings& settings, FILE* out, FILE* err,
-                      bool mask) {
-    Job* job = ScanJobTo(path.c_str(), settings, out, err);
-    if (job == nullptr) {
-        const std::string text = ScanFailureText(path, mask);
-        std::fwrite(text.data(), 1, text.size(), out);
-        return -1;
-    }
-    PrintFileReportTo(out, job, mask);
-    DestroyJob(job);
-    return 0;
-}
-
 namespace {
 
-int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& fs, FILE* out,
-                        FILE* err, bool terminal, bool errTerminal) {
+int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& fs,
+                        const RunOptions& run) {
+    FILE* const out = run.out;
+    FILE* const err = run.err;
+    const bool terminal = run.terminal;
     if (!args.empty() && args[0] == "--version") {
         std::fprintf(out, "lumidex %s\n", lumidexVersion);
         return 0;
     }
-    if (!args.empty() && StartsScriptModes(args[0]))
-        return RunScriptModes(args, fs, out, err, terminal, errTerminal);
+    if (!args.empty() && StartsAMode(args[0])) return RunMode(args, fs, run);
     PrintBanner(out);
     if (!args.empty() && args[0].starts_with('?')) {
         PrintUsage(out);
@@ -110,11 +82,7 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
         return 0;
     }
 
-    JobCheckDuplicates = 1;
-    JobNestingLimit = 1;
-    JobShowWarnings = 0;
-    JobStdinByName = 0; // a file named stdin is that file, never the terminal
-    const JobSettings settings = CurrentJobSettings();
+    const JobSettings settings = LumidexJobSettings();
 
     std::string working_path;
     if (!args.empty() && args[0] != ".") {
@@ -140,7 +108,7 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
     std::string failure;
     const PathList paths = WalkPaths(working_path, fs, &failure);
     const ScanSteps steps = {RenderListedFile, &session.mask, DeliverListedFile, &session};
-    ScanCrew crew(fs.scan_workers);
+    ScanCrew crew(run.scanWorkers);
     ScanInOrder(paths, settings, &crew, steps);
     if (!failure.empty())
         std::fprintf(out, "Cannot read the directory %s\n",
@@ -155,13 +123,12 @@ int RunWhileMemoryLasts(const std::vector<std::string>& args, const FileSystem& 
 // Memory that runs out where no file is being scanned (the walk, the check's records) ends the
 // run with the job library's error, never an abort; a file whose scan or printing runs out is
 // one that could not be scanned (scan_ahead.cpp).
-int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, FILE* out, FILE* err,
-               bool terminal, bool errTerminal) {
+int RunLumidex(const std::vector<std::string>& args, const FileSystem& fs, const RunOptions& run) {
     try {
-        return RunWhileMemoryLasts(args, fs, out, err, terminal, errTerminal);
+        return RunWhileMemoryLasts(args, fs, run);
     } catch (const std::bad_alloc&) {
-        std::fprintf(err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
-        if (args.empty() || !StartsScriptModes(args[0])) return 0; // the listing's status
+        std::fprintf(run.err, "%s; Listing Files\n", JobErrorName(MemoryAllocationFailure));
+        if (args.empty() || !StartsAMode(args[0])) return 0; // the listing's status
         return AsksForCheck(args) || AsksForSheet(args) ? 2 : 1;
     }
 }

@@ -3,6 +3,7 @@
 // runs on one thread with that thread's own buffers, and keeps what it would print.
 #include "lumidex/scan_ahead.h"
 #include "job/job_errors.h"
+#include "job/job_records.h"
 #include "stream/handle.h"
 
 #include <algorithm>
@@ -245,6 +246,7 @@ void Serve(ScanCrew::State* crew) {
         if (crew->busy.fetch_sub(1) == 1) crew->awaiting.WakeAll();
     }
     handle_free_thread_buffer();
+    FreeSpareFileEntry();
 }
 
 // Starts the crew's threads; none when the system gives none.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "job/scanner.h"
-#include "lumidex/path_list.h"
+#include "lumidex/walk/path_list.h"
 
 // Turns a file's scan into what it prints, appended to scan->out and scan->err. It runs on the
 // thread that scanned the file, so it may read only its arguments; the job is freed after it.

@@ -59,7 +59,8 @@ int64_t find_percent_piece(const unsigned char* bytes, int64_t base, int64_t fro
         if (hit == nullptr) break;
         const int64_t at = base + (static_cast<const unsigned char*>(hit) - bytes);
         learn_up_to(line, bytes, base, at);
-        if ((at - line->start) % piece == 0) return at;
+        // Nearly every '%' that matters begins its line: no division for those.
+        if (at == line->start || (at - line->start) % piece == 0) return at;
         from = at + 1;
     }
     learn_up_to(line, bytes, base, to);

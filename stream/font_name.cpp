@@ -5,6 +5,7 @@
 #include <new>
 #include <strings.h>
 
+#include "stream/byte_values.h"
 #include "stream/font_state.h"
 #include "stream/scan_version.h"
 

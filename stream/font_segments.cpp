@@ -1,18 +1,12 @@
 // Walks the segments of a packed binary font: each header is a 0x80 marker, a type byte and,
 // for text and binary segments, a little-endian 32-bit data length.
+#include "stream/byte_values.h"
 #include "stream/font_state.h"
-
-// The four stored bytes, least significant first, put together by shifts: the same on any host.
-uint32_t little_endian_32(const unsigned char* bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-           uint32_t{bytes[3]} << 24;
-}
 
 namespace {
 
 uint8_t end_segment(FontStreamState* state, uint8_t type) {
     state->seg_type = type;
-    state->seg_length = 0;
     state->remaining = 0;
     return type;
 }
@@ -36,7 +30,6 @@ uint8_t font_read_segment_header(Stream* stream) {
     if (handle_read(stored, 1, 4, handle) != 4) return end_segment(state, SEGMENT_END);
     const uint32_t length = little_endian_32(stored);
     state->seg_type = static_cast<uint8_t>(type);
-    state->seg_length = length;
     // A length beyond the end of the file simply runs into that end.
     state->remaining = length;
     state->next_header_pos = handle_tell(handle) + length;

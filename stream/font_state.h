@@ -21,7 +21,6 @@ struct FontStreamState {
     std::unique_ptr<char[]> font_name;
     uint8_t marker = 0;
     uint8_t seg_type = 0;
-    uint32_t seg_length = 0;
     bool break_pending = false; // a hexadecimal line break that found no room in its call
 };
 
@@ -34,5 +33,3 @@ inline FontStreamState* font_state_of(Stream* stream) {
 uint8_t font_read_segment_header(Stream* stream);
 // Goes back to the header at offset 0.
 uint8_t font_restart_segments(Stream* stream);
-// A segment length as the file stores it: four bytes, least significant first.
-uint32_t little_endian_32(const unsigned char* bytes);

@@ -127,27 +127,30 @@ void handle_move_past_buffer(Handle* handle, int64_t offset) {
     handle->altered = false;
 }
 
-// A file opened here is read at named offsets from 0 on: no seek to learn where it starts, and
-// its length, from the one status query that checks it, tells the last read that it was last.
+// A file opened here is read at named offsets from 0 on: no seek to learn where it starts. Its
+// first buffer is read as it opens, and its length, known then, tells the last read that it was
+// last: a small file costs one read.
 Handle* handle_open(const char* path) {
     if (path == nullptr) return nullptr;
-    int64_t length = -1;
     last_failure = 0;
-    const int fd = system_open_regular(path, &length);
-    if (fd < 0) {
-        last_failure = errno;
-        return nullptr;
-    }
     Handle* handle = take_handle();
     if (handle == nullptr) {
-        system_close(fd);
         last_failure = ENOMEM;
+        return nullptr;
+    }
+    int64_t length = -1;
+    int64_t got = -1;
+    const int fd = system_open_reading(path, handle->data + 1, HANDLE_BUFFER_SIZE, &length, &got);
+    if (fd < 0) {
+        last_failure = errno;
+        give_back_handle(handle);
         return nullptr;
     }
     handle->fd = fd;
     handle->seekable = true;
     handle->positioned = true;
     handle->size_at_open = length;
+    if (got > 0) handle->end = 1 + static_cast<int32_t>(got);
     return handle;
 }
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 // Opens a regular file for reading, never waiting (a FIFO, device or folder is refused, not
-// opened); the descriptor and the file's length then, or -1.
-int system_open_regular(const char* path, int64_t* length);
+// opened), and reads its first count bytes at offset 0 into into: the descriptor, or -1. *got is
+// what that read gave (-1 when it failed; the caller's next read tries again), and *length the
+// file's length, which a read that ends short of count gives without asking the system again.
+int system_open_reading(const char* path, void* into, size_t count, int64_t* length, int64_t* got);
 // The process's standard input, switched to binary reading.
 int system_standard_input();
 // One read of at most count bytes, at offset when offset >= 0, else from the descriptor's own

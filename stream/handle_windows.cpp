@@ -26,7 +26,9 @@ bool IsRegularDiskFile(HANDLE file) {
 
 } // namespace
 
-int system_open_regular(const char* path, int64_t* length) {
+namespace {
+
+int OpenRegular(const char* path, int64_t* length) {
     const std::wstring name = wide_path::SystemPath(path);
     // A device name opens the device in every folder: refused before it is opened.
     errno = 0; // why it fails, where it does: 0 for what is not a regular file
@@ -54,6 +56,15 @@ int system_open_regular(const char* path, int64_t* length) {
         return -1;
     }
     *length = size.QuadPart;
+    return fd;
+}
+
+} // namespace
+
+// The file is checked before its first read: a pipe or device could make a read wait.
+int system_open_reading(const char* path, void* into, size_t count, int64_t* length, int64_t* got) {
+    const int fd = OpenRegular(path, length);
+    if (fd >= 0) *got = system_read(fd, into, count, 0);
     return fd;
 }
 

@@ -2,6 +2,7 @@
 // its first line alone.
 #include <cstring>
 
+#include "stream/byte_values.h"
 #include "stream/ps_class.h"
 #include "stream/scan_version.h"
 

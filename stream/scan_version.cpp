@@ -1,21 +1,19 @@
 // The "%d.%d" conversion over a byte range: the same numbers C's formatted input would read.
 #include "stream/scan_version.h"
 
+#include <algorithm>
+
+#include "stream/byte_values.h"
+
 namespace {
 
+// One "%d": false without a digit; a number past the 16-bit range stops at its end.
 bool scan_decimal(const unsigned char*& at, const unsigned char* end, int16_t* value) {
-    while (at < end && is_c_space(*at))
-        ++at;
-    bool negative = false;
-    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-    if (at == end || *at < '0' || *at > '9') return false;
-    int32_t magnitude = 0;
-    for (; at < end && *at >= '0' && *at <= '9'; ++at)
-        if (magnitude <= INT16_MAX + 1) magnitude = magnitude * 10 + (*at - '0');
-    int32_t signed_value = negative ? -magnitude : magnitude;
-    if (signed_value > INT16_MAX) signed_value = INT16_MAX;
-    if (signed_value < INT16_MIN) signed_value = INT16_MIN;
-    *value = static_cast<int16_t>(signed_value);
+    const std::string_view text(reinterpret_cast<const char*>(at), static_cast<size_t>(end - at));
+    const DecimalRead read = read_decimal(text, INT16_MAX + 1);
+    if (read.length == 0) return false;
+    at += read.length;
+    *value = static_cast<int16_t>(std::clamp<int64_t>(read.value, INT16_MIN, INT16_MAX));
     return true;
 }
 

@@ -8,8 +8,3 @@
 // the same again. Returns how many numbers were converted (0, 1 or 2); converted numbers are
 // stored, saturated to the 16-bit range.
 int scan_version(const unsigned char* text, int32_t size, int16_t* major, int16_t* minor);
-
-// White space as the C locale's isspace has it: space, tab, LF, vertical tab, form feed, CR.
-inline bool is_c_space(unsigned char byte) {
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
-}

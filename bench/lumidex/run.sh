@@ -23,9 +23,19 @@ python3 "$here/make_ps_folder.py" "$work/files2k" --files 2000
 python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
 
 source "$root/bench/tools/timing.sh"
-# Median seconds of each command, in the order given, run side by side after one warm-up round.
+# Median seconds of each command, in the order given, run side by side after one warm-up round;
+# every round's seconds stay in rounds.txt for the ratios of each round.
 means() {
-    medians 1 "$@" && medians "${RUNS:-9}" "$@" && echo "${BENCH_MEDIANS[*]}"
+    medians 1 "$@" && medians "${RUNS:-9}" "$@" && printf '%s' "$BENCH_TIMES" >rounds.txt &&
+        echo "${BENCH_MEDIANS[*]}"
+}
+# The ratio of command A's to command B's seconds in every round of the last means (1 is the
+# first command), as a median hides how far the rounds spread on a shared machine.
+rounds() {
+    python3 -c "import sys
+rows = [line.split(': ', 1)[1].split() for line in open('rounds.txt')]
+a, b = rows[int(sys.argv[1]) - 1], rows[int(sys.argv[2]) - 1]
+print('    every round: ' + ' '.join('%.2f' % (float(x) / float(y)) for x, y in zip(a, b)))" "$1" "$2"
 }
 ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
 # The ratio of two times against its target, with ok or MISSED.
@@ -41,7 +51,9 @@ printf 'folder of 20,000 files: lumidex %.3f s (one thread %.3f s), grep -l -r %
     "$t_lumidex" "$t_one" "$t_grep"
 printf ' file %.3f s, ls -l %.3f s\n' "$t_file" "$t_ls"
 echo "  lumidex, one thread / grep -l -r:     $(against "$t_one" "$t_grep" 1.0)"
+rounds 1 3
 echo "  lumidex, default threads / grep -l -r: $(against "$t_lumidex" "$t_grep" 0.4)"
+rounds 2 3
 echo "  lumidex / file:       $(ratio "$t_lumidex" "$t_file")  (shown beside it)"
 echo "  lumidex / ls -l:      $(ratio "$t_lumidex" "$t_ls")  (shown beside it)"
 
@@ -53,6 +65,7 @@ if [[ -w /proc/sys/vm/drop_caches ]]; then
     unset BENCH_PREPARE
     printf 'cold cache: lumidex %.3f s, grep -l -r %.3f s\n' "$t_cold" "$t_grep_cold"
     echo "  lumidex / grep -l -r: $(against "$t_cold" "$t_grep_cold" 0.5)"
+    rounds 1 2
 else
     echo "cold cache: skipped (dropping the caches needs root)"
 fi
@@ -71,6 +84,7 @@ document() {
     printf '200 MB document, %s: lumidex %.3f s, wc -l %.3f s\n' "$state" "$t_big" "$t_wc"
     if [[ -n $target ]]; then
         echo "  lumidex / wc -l:      $(against "$t_big" "$t_wc" "$target")"
+        rounds 1 2
     else
         echo "  lumidex / wc -l:      $(ratio "$t_big" "$t_wc")  (shown beside it)"
     fi

@@ -250,21 +250,11 @@ TEST(Faults, InputChangedDuringTheRunIsKept) {
     }
 }
 #else
-TEST(Faults, WriteFailingPartWayLeavesTheJobAsItWas) {
-    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
-}
-
-TEST(Faults, FullDiskLeavesTheJobAsItWas) {
-    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
-}
-
-TEST(Faults, RunKilledAtAnyStepLeavesTheNameWhole) {
-    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
-}
-
-TEST(Faults, RunInterruptedAtAnyStepCleansUp) {
-    SKIP_ON_WINDOWS("a file-size limit, a killed run and a second writer process (fork)");
-}
+constexpr const char* needs = "a file-size limit, a killed run and a second writer process (fork)";
+POSIX_ONLY_TEST(Faults, WriteFailingPartWayLeavesTheJobAsItWas, needs)
+POSIX_ONLY_TEST(Faults, FullDiskLeavesTheJobAsItWas, needs)
+POSIX_ONLY_TEST(Faults, RunKilledAtAnyStepLeavesTheNameWhole, needs)
+POSIX_ONLY_TEST(Faults, RunInterruptedAtAnyStepCleansUp, needs)
 
 // The second writer on Windows: this process holds the input open from before the run, sharing
 // it as any program may, and changes it when the run, right after its copy, asks it to.
@@ -373,9 +363,8 @@ TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
     rmdir(shm_dir.c_str());
 }
 #else
-TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder) {
-    SKIP_ON_WINDOWS("a second file system at /dev/shm");
-}
+POSIX_ONLY_TEST(Faults, InputOnAnotherFileSystemIsRewrittenInItsFolder,
+                "a second file system at /dev/shm")
 #endif
 
 } // namespace

@@ -164,13 +164,9 @@ TEST(FilePlace, AWriteErrorLeavesNothingBesideTheFile) {
     EXPECT_EQ(list_dir(dir.PathOf("sub")), std::vector<std::string>{"a.ps"});
 }
 #else
-TEST(LinkedInputs, RewriteTheFileTheLinkPointsTo) {
-    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
-}
-
-TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused) {
-    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
-}
+constexpr const char* needs = "symbolic links, FIFOs and a file-size limit";
+POSIX_ONLY_TEST(LinkedInputs, RewriteTheFileTheLinkPointsTo, needs)
+POSIX_ONLY_TEST(FilePlace, LinkToSomethingElseThanAFileIsRefused, needs)
 
 // The temporary file is made beside the file, in its own folder, whichever separator names it;
 // one in the current directory stops no run on a file elsewhere, and is left alone.
@@ -196,9 +192,7 @@ TEST(FilePlace, TheTemporaryFileBelongsToTheFilesFolder) {
     EXPECT_EQ(dotwell_test::list_dir(dir.path / "sub"), std::vector<std::string>{"a.ps"});
 }
 
-TEST(FilePlace, AWriteErrorLeavesNothingBesideTheFile) {
-    SKIP_ON_WINDOWS("symbolic links, FIFOs and a file-size limit");
-}
+POSIX_ONLY_TEST(FilePlace, AWriteErrorLeavesNothingBesideTheFile, needs)
 #endif
 
 } // namespace

@@ -82,13 +82,9 @@ TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay) {
     EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("drop")), std::vector<std::string>{"a.ps"});
 }
 #else
-TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion) {
-    SKIP_ON_WINDOWS("inotify, and folder permissions for another user");
-}
-
-TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay) {
-    SKIP_ON_WINDOWS("inotify, and folder permissions for another user");
-}
+constexpr const char* needs = "inotify, and folder permissions for another user";
+POSIX_ONLY_TEST(FolderSync, TheFolderIsOpenedBetweenTheNewFileAndTheDeletion, needs)
+POSIX_ONLY_TEST(FolderSync, AFolderThatCannotBeReadIsSyncedAnotherWay, needs)
 #endif
 
 } // namespace

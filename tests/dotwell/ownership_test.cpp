@@ -65,13 +65,9 @@ TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("sub")), std::vector<std::string>{"a.ps"});
 }
 #else
-TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode) {
-    SKIP_ON_WINDOWS("owners, groups and set-id bits, as root");
-}
-
-TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn) {
-    SKIP_ON_WINDOWS("owners, groups and set-id bits, as root");
-}
+constexpr const char* needs = "owners, groups and set-id bits, as root";
+POSIX_ONLY_TEST(Ownership, RootKeepsOwnerGroupAndTheWholeMode, needs)
+POSIX_ONLY_TEST(Ownership, AGroupThatCannotBeKeptIsReportedAndTheRunGoesOn, needs)
 #endif
 
 } // namespace

@@ -234,9 +234,8 @@ TEST(SharedFolder, AGuardThatCannotBeALinkIsACopy) {
     EXPECT_EQ(dotwell_test::list_dir(dir.PathOf("sub")), std::vector<std::string>{"a.ps"});
 }
 #else
-TEST(SharedFolder, APlantedLinkOrFifoIsNeverFollowedNorWaitedOn) {
-    SKIP_ON_WINDOWS("a second user, symbolic links and FIFOs");
-}
+POSIX_ONLY_TEST(SharedFolder, APlantedLinkOrFifoIsNeverFollowedNorWaitedOn,
+                "a second user, symbolic links and FIFOs")
 #endif
 
 } // namespace

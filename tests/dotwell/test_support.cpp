@@ -8,14 +8,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-
-#include "support/child_process.h"
 #else
-#include <csignal>
-#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -139,28 +134,6 @@ struct Redirected {
 } // namespace
 
 #ifdef _WIN32
-// Windows has no fork: IN_CHILD runs here, before the program starts (it can set the variables
-// that the program inherits), and everything it changed is put back after.
-RunResult run_command(const std::string& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& dir, const std::function<void()>& in_child,
-                      const std::string& stdin_path) {
-    TempFolder capture("dotwell");
-    SavedVariable password("DOTWELL_PASSWORD");
-    unset_variable("DOTWELL_PASSWORD");
-    if (in_child) in_child();
-    ChildCommand command{program,
-                         args,
-                         dir.string(),
-                         stdin_path == "/dev/null" ? "" : stdin_path,
-                         capture.PathOf("out"),
-                         capture.PathOf("err")};
-    RunResult result;
-    result.status = RunChild(command);
-    result.out = ReadWholeFile(command.out_path);
-    result.err = ReadWholeFile(command.err_path);
-    return result;
-}
-
 // The main routine in this process, in DIR, with its standard streams moved to files for the
 // run: the hooks inject their faults here as in a child.
 RunResult run_main_routine(const std::filesystem::path& dir,
@@ -198,61 +171,20 @@ std::string folder_of_nobody(const std::filesystem::path&, const std::string&) {
     return "";
 }
 #else
-namespace {
-
-// Forks; the child enters DIR with its output going to two files, then runs BODY (which must
-// not return). The parent collects the status and the output.
-RunResult in_child_process(const std::filesystem::path& dir, const std::string& stdin_path,
-                           const std::function<void()>& body) {
-    TempFolder capture("dotwell");
-    const std::string out_path = capture.PathOf("out"), err_path = capture.PathOf("err");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open(stdin_path.c_str(), O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.string().c_str()) != 0) _exit(120);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        unset_variable("DOTWELL_PASSWORD");
-        body();
-        _exit(121);
-    }
-    RunResult result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadWholeFile(out_path);
-    result.err = ReadWholeFile(err_path);
-    return result;
-}
-
-} // namespace
-
-RunResult run_command(const std::string& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& dir, const std::function<void()>& in_child,
-                      const std::string& stdin_path) {
-    return in_child_process(dir, stdin_path, [&] {
-        if (in_child) in_child();
-        std::vector<std::string> words = args;
-        std::vector<char*> argv = word_pointers(words);
-        execv(program.c_str(), argv.data());
-        _exit(not_started);
-    });
-}
-
 RunResult run_main_routine(const std::filesystem::path& dir,
                            const std::vector<std::string>& options,
                            const dotwell::RunHooks& hooks) {
-    return in_child_process(dir, "/dev/null", [&] {
+    ChildCommand command;
+    command.folder = dir.string();
+    command.before_start = [&] { // the child's whole work: no program to start
+        unset_variable("DOTWELL_PASSWORD");
         std::vector<std::string> words = {"dotwell"};
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv = word_pointers(words);
         dotwell::reset_getopt();
-        int status = dotwell::dotwell_main(static_cast<int>(words.size()), argv.data(), hooks);
-        _exit(status);
-    });
+        _exit(dotwell::dotwell_main(static_cast<int>(words.size()), argv.data(), hooks));
+    };
+    return RunCaptured(command);
 }
 
 bool running_as_root() {
@@ -271,6 +203,26 @@ std::string folder_of_nobody(const std::filesystem::path& dir, const std::string
     return folder;
 }
 #endif
+
+// Windows has no fork: there IN_CHILD runs here, before the program starts (it can set the
+// variables that the program inherits), and the password it may set is put back after.
+RunResult run_command(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& dir, const std::function<void()>& in_child,
+                      const std::string& stdin_path) {
+#ifdef _WIN32
+    SavedVariable password("DOTWELL_PASSWORD");
+#endif
+    ChildCommand command;
+    command.program = program;
+    command.words = args;
+    command.folder = dir.string();
+    command.input = stdin_path == "/dev/null" ? "" : stdin_path;
+    command.before_start = [&] {
+        unset_variable("DOTWELL_PASSWORD");
+        if (in_child) in_child();
+    };
+    return RunCaptured(command);
+}
 
 RunResult run_dotwell(const std::filesystem::path& dir, const std::vector<std::string>& options,
                       const std::function<void()>& in_child) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dotwell/dotwell.h"
+#include "support/child_process.h"
 
 namespace dotwell_test {
 
@@ -18,15 +19,12 @@ void unset_variable(const char* name);
 // The names in a directory, sorted.
 std::vector<std::string> list_dir(const std::filesystem::path& path);
 
-struct RunResult {
-    int status = -1; // exit status, or 128 + signal number
-    std::string out; // standard output
-    std::string err; // error output
-};
+using RunResult = ChildRun;
 
 // Runs PROGRAM with ARGS (word 0 included) in DIR, standard input from STDIN_PATH (or
-// /dev/null); IN_CHILD runs in the child just before exec (on Windows, in this process just
-// before the start, its changes undone after). DOTWELL_PASSWORD is unset unless IN_CHILD sets it.
+// /dev/null), through the tests' one child-process runner with its time limit; IN_CHILD runs in
+// the child just before exec (on Windows, in this process just before the start, its changes to
+// DOTWELL_PASSWORD undone after). DOTWELL_PASSWORD is unset unless IN_CHILD sets it.
 RunResult run_command(const std::string& program, const std::vector<std::string>& args,
                       const std::filesystem::path& dir, const std::function<void()>& in_child = {},
                       const std::string& stdin_path = "/dev/null");

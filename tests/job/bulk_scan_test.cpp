@@ -19,8 +19,8 @@
 #include "job/record_memory.h"
 #include "job/scanner.h"
 #include "job_fixtures.h"
-#include "stream/file_window.h"
 #include "stream/handle.h"
+#include "stream/window_span.h"
 #include "support/captured_output.h"
 #include "support/packed_font.h"
 #include "support/skip_on_windows.h"
@@ -274,26 +274,38 @@ TEST_F(BulkScan, StandardInput) {
 #endif
 }
 
-// The scan makes a record per comment line, so a record allocation is a moment inside the scan:
-// the one after the reader has passed the first window cuts the file down.
+// The scan carves a record for each comment line from blocks that it allocates as they fill, so
+// the first allocation after a number of records' bytes is a moment inside the scan, a block's
+// lines late at most: the one after the reader has passed a quarter of the second window cuts
+// the file down.
 std::string truncatedPath;
 off_t truncateTo = 0;
-int recordsBeforeCut = 0;
+std::size_t allocatedBeforeCut = 0;
 
 void* TruncatingAllocate(std::size_t size) {
     std::error_code error;
-    if (--recordsBeforeCut == 0)
+    if (allocatedBeforeCut != 0 && allocatedBeforeCut <= size) {
         std::filesystem::resize_file(truncatedPath, static_cast<uintmax_t>(truncateTo), error);
+        allocatedBeforeCut = 0;
+    } else if (allocatedBeforeCut != 0) {
+        allocatedBeforeCut -= size;
+    }
     if (error) std::abort();
     return std::malloc(size);
 }
 
 // A file cut short at a page boundary while it is scanned through its windows: the scan ends at
-// the cut, as a scan of a file that was that long from the start does.
+// the cut, as a scan of a file that was that long from the start does. Its comment lines are
+// long, so that a block of records holds no more than about 250 of them.
 TEST_F(BulkScan, FileTruncatedWhileItIsScanned) {
+    constexpr std::size_t unit = 966;      // bytes of a page: its comment line and a line of code
+    constexpr std::size_t footprint = 256; // of a page's record in its block
     std::string bytes = "%!PS-Adobe-3.0\n";
-    for (int k = 0; bytes.size() < 3 * WINDOW; ++k)
-        bytes += "%%Page: " + std::to_string(k) + " 1\n" + std::string(950, 'p') + "\n";
+    for (int k = 0; bytes.size() < 3 * WINDOW; ++k) {
+        const std::string line =
+            "%%Page: " + std::to_string(k) + " " + std::string(180, 'x') + "\n";
+        bytes += line + std::string(unit - line.size() - 1, 'p') + "\n";
+    }
     const auto cut = static_cast<off_t>(WINDOW + WINDOW / 2);
     const std::string whole = folder.Write("whole.ps", bytes);
     const std::string shorter = folder.Write("short.ps", bytes.substr(0, static_cast<size_t>(cut)));
@@ -301,7 +313,7 @@ TEST_F(BulkScan, FileTruncatedWhileItIsScanned) {
 
     truncatedPath = whole;
     truncateTo = cut;
-    recordsBeforeCut = static_cast<int>((WINDOW + WINDOW / 4) / 966); // in the second window
+    allocatedBeforeCut = (WINDOW + WINDOW / 4) / unit * footprint; // in the second window
     recordAllocate = TruncatingAllocate;
     const Outcome bulk = Scan(whole, JobSettings{}, true);
     recordAllocate = std::malloc;

@@ -20,13 +20,13 @@ std::string Value(const DocumentReading& reading, KeywordCode code) {
 }
 
 // The rewriter's additions, as it writes them (DOS line ends).
-std::string RewriterHead(int screen) {
+std::string RewriterHead(const std::string& screen) {
     return "%------------------------------------------------------------------\r\n"
            "% This file was created using DOTWELL.EXE from Quorvane, Inc.\r\n"
            "%------------------------------------------------------------------\r\n"
            "%\r\n% Line Screen Change\r\n%\r\n"
            "serverdict begin 0 exitserver currentscreen 3 2 roll pop\r\n" +
-           std::to_string(screen) + " 3 -2 roll setscreen\r\n%\r\n";
+           screen + " 3 -2 roll setscreen\r\n%\r\n";
 }
 
 std::string LittleEndian(uint32_t value) {
@@ -140,13 +140,26 @@ TEST(DocumentReading, DocumentBehindARewriterHeadAndInsideAJobLanguageHeader) {
     TempFolder folder("reading");
     const std::string document = "%!PS-Adobe-3.0\r\n%%Title: Behind\r\n%%Pages: 1\r\n%%EOF\r\n";
     const DocumentReading twice = ReadDocument(
-        folder.Write("r.ps", RewriterHead(150) + RewriterHead(133) + document).c_str());
+        folder.Write("r.ps", RewriterHead("150") + RewriterHead("133") + document).c_str());
     EXPECT_EQ(twice.kind, KindUnknown);
     EXPECT_EQ(twice.documentKind, KindConformingPostScript);
     EXPECT_TRUE(twice.rewrite.found);
     EXPECT_EQ(twice.rewrite.headComments, 2);
     EXPECT_EQ(twice.rewrite.lineScreen, 133); // the older block runs last
     EXPECT_EQ(Value(twice, KeywordTitle), "Behind");
+
+    // The screen is read as the rewriter writes it: digits, a '-' before them at most.
+    const struct {
+        std::string screen;
+        int lineScreen;
+    } screens[] = {{"9999999", 9999999}, {"10000000", -1}, {"-0", 0},  {"-5", -1},
+                   {"+5", -1},           {" 5", -1},       {"5x", -1}, {"", -1}};
+    for (const auto& c : screens) {
+        const DocumentReading one =
+            ReadDocument(folder.Write("s.ps", RewriterHead(c.screen) + document).c_str());
+        EXPECT_EQ(one.rewrite.screenBlocks, 1) << c.screen;
+        EXPECT_EQ(one.rewrite.lineScreen, c.lineScreen) << c.screen;
+    }
 
     const DocumentReading wrapped =
         ReadDocument(folder
@@ -226,7 +239,7 @@ TEST(DocumentReading, InBulkAsPieceByPiece) {
     for (uint32_t seed = 1; seed <= 24; ++seed)
         files.push_back(TrickyLines(seed, seed % 3 == 0 ? 100 * 1024 : 3000));
     // A rewriter's head and a binary EPS header put the document in a bounded stretch.
-    files.push_back(RewriterHead(120) + TrickyLines(5, 40 * 1024));
+    files.push_back(RewriterHead("120") + TrickyLines(5, 40 * 1024));
     const std::string inside = TrickyLines(8, 5000);
     files.push_back("\xC5\xD0\xD3\xC6" + LittleEndian(30) +
                     LittleEndian(static_cast<uint32_t>(inside.size() - 100)) + LittleEndian(0) +

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "job/job_records.h"
 #include "job/record_memory.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,9 @@ void* CountingAllocate(std::size_t size) {
 
 int FailingAllocation::made = 0;
 
+// The memory an entry left is let go first, so that the count starts from a thread that keeps none.
 FailingAllocation::FailingAllocation(int failAt) {
+    FreeSpareFileEntry();
     made = 0;
     failAtNumber = failAt;
     recordAllocate = CountingAllocate;

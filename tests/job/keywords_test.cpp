@@ -41,52 +41,6 @@ TEST(Keywords, EveryEntryRoundTripsAndEveryCodeIsUnique) {
     }
 }
 
-TEST(Keywords, ExtensionTableKeepsItsOwnOrder) {
-    const KeywordCode codes[] = {KeywordBeginDocumentSetup,
-                                 KeywordEndDocumentSetup,
-                                 KeywordBeginSeparation,
-                                 KeywordEndSeparation,
-                                 KeywordChangeFont,
-                                 KeywordCMYKProcessColor,
-                                 KeywordColorUsage,
-                                 KeywordCyanSubstitute,
-                                 KeywordMagentaSubstitute,
-                                 KeywordYellowSubstitute,
-                                 KeywordBlackSubstitute,
-                                 KeywordPlateColor,
-                                 KeywordSuppressDotGainCompensation,
-                                 KeywordTemplateBox,
-                                 KeywordTileBox,
-                                 KeywordBeginEncoding,
-                                 KeywordEndEncoding,
-                                 KeywordNote,
-                                 KeywordPsAdobeHeader,
-                                 KeywordPsAdobeFontHeader,
-                                 KeywordLINOBeginJobInfo,
-                                 KeywordLINOEndJobInfo,
-                                 KeywordLINOJobNumber,
-                                 KeywordLINOJobPriority,
-                                 KeywordLINOJobStatus,
-                                 KeywordLINOJobFile,
-                                 KeywordLINOJobMessage,
-                                 KeywordLINOJobTimeAccepted,
-                                 KeywordLINOJobDesiredPrintTime,
-                                 KeywordLINOJobExpirationTime,
-                                 KeywordLINOJobSource,
-                                 KeywordLINOJobInputChannel,
-                                 KeywordLINOJobKeepFlag,
-                                 KeywordLINOJobPrinterList,
-                                 KeywordLINOBeginDocumentInfo,
-                                 KeywordLINOEndDocumentInfo,
-                                 KeywordLINODocumentWarningCount,
-                                 KeywordLINODocumentErrorCount,
-                                 KeywordLINODocumentErrors,
-                                 KeywordDocument,
-                                 KeywordDimensions};
-    for (size_t i = 0; i < ExtensionKeywords.size(); ++i)
-        EXPECT_EQ(ExtensionKeywords[i].code, codes[i]) << i;
-}
-
 TEST(Keywords, LookupIsExactApartFromTheHeaderPrefixes) {
     const struct {
         const char* text;

@@ -387,7 +387,8 @@ TEST_F(ScanJobTest, AJobThatCannotBeOpened) {
     EXPECT_EQ(TakeJobError(), NoError);
 }
 
-// The allocations of a scan, in order: the job, the file entry, its name, then one per record.
+// The allocations of a scan, in order: the job, the file entry, its name, then the first block of
+// its records, which holds the few records of a small file.
 TEST_F(ScanJobTest, RecordAllocationFailureDestroysTheJob) {
     const std::string path = Write("%!\n%%Title: x\n%%EOF\n");
     const int before = OpenDescriptors();
@@ -401,8 +402,7 @@ TEST_F(ScanJobTest, RecordAllocationFailureDestroysTheJob) {
         {2, false, "MemoryAllocationFailure; Opening New Job.\n", ""},
         {3, true, "", ""}, // the name alone cannot be copied: the scan goes on
         {4, false, "", "MemoryAllocationFailure; Creating Comment Record\n"},
-        {5, false, "", "MemoryAllocationFailure; Creating Comment Record\n"},
-        {6, true, "", ""},
+        {5, true, "", ""},
     };
     for (const auto& c : cases) {
         FailingAllocation failing(c.failAt);

@@ -139,6 +139,35 @@ TEST(Tokenizer, KeepsAtMostFourteenArguments) {
     }
 }
 
+// The first tokens alone are those of the whole line, with its count cut and the same rest of
+// the line, or none where it is left empty; fewer than two asks for two, more than fifteen for
+// fifteen.
+TEST(Tokenizer, HeadKeepsTheFirstTokensOfTheWholeLine) {
+    const std::string line = "%%BeginPreview: 32 8 (one two) \"q\"\r\n";
+    const Split whole = Tokenize(line);
+    ASSERT_EQ(whole.tokens.size(), 5u);
+    for (int16_t asked : {-1, 0, 1, 2, 3, 5, 6, 15, 40}) {
+        TokenBuffer buffer;
+        std::memset(&buffer, 0x5a, sizeof buffer);
+        const char* keyword =
+            TokenizeCommentHead(&buffer, line.data(), static_cast<int16_t>(line.size()), asked);
+        ASSERT_EQ(keyword, GetToken(&buffer, 0));
+        const size_t kept = std::min<size_t>(std::max<int16_t>(asked, 2), whole.tokens.size());
+        ASSERT_EQ(static_cast<size_t>(buffer.count), kept) << asked;
+        for (int16_t i = 0; i < buffer.count; ++i)
+            EXPECT_EQ(GetToken(&buffer, i), whole.tokens[static_cast<size_t>(i)]) << asked;
+        EXPECT_EQ(GetToken(&buffer, buffer.count), nullptr) << asked;
+        EXPECT_EQ(GetRestOfLine(&buffer), whole.rest) << asked;
+        // Without the rest of the line: the same tokens, an empty rest.
+        TokenizeCommentHead(&buffer, line.data(), static_cast<int16_t>(line.size()), asked,
+                            RestOfLine::LeftEmpty);
+        ASSERT_EQ(static_cast<size_t>(buffer.count), kept) << asked;
+        for (int16_t i = 0; i < buffer.count; ++i)
+            EXPECT_EQ(GetToken(&buffer, i), whole.tokens[static_cast<size_t>(i)]) << asked;
+        EXPECT_STREQ(GetRestOfLine(&buffer), "") << asked;
+    }
+}
+
 // The 256 characters of token storage hold the tokens and their NULs; the argument whose
 // characters would reach the 256th is dropped.
 TEST(Tokenizer, DropsTheArgumentThatOverflowsTheTokenStorage) {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 #endif
 
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
+#include "lumidex/walk/file_system.h"
 #include "support/captured_output.h"
 #include "support/skip_on_windows.h"
 #include "support/temp_folder.h"
@@ -33,7 +33,7 @@ bool FindThenSwap(const FileSystem*, const std::string& pattern, SearchRecord* r
 }
 
 std::string ListWith(const FileSystem& system, const std::vector<std::string>& args) {
-    return Printed([&](FILE* out) { RunLumidex(args, system, out, stderr); });
+    return Printed([&](FILE* out) { RunLumidex(args, system, {out, stderr}); });
 }
 
 TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
@@ -58,9 +58,8 @@ TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
     EXPECT_NE(out.find("\t1 File(s).\n"), std::string::npos) << out;
 }
 #else
-TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting) {
-    SKIP_ON_WINDOWS("a FIFO put in a file's place; Windows has no FIFOs in folders");
-}
+POSIX_ONLY_TEST(FifoRace, FileTurnedFifoAfterTheFolderReadEndsTheWalkWithoutWaiting,
+                "a FIFO put in a file's place; Windows has no FIFOs in folders")
 #endif
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "lumidex/paths.h"
 #include "lumidex/program.h"
+#include "lumidex/walk/paths.h"
 #include "support/captured_output.h"
 
 namespace {
@@ -114,6 +114,6 @@ TreeRun RunLumidexOnTree(MemoryDirectory tree, const std::vector<std::string>& a
     const FileSystem fs = MemoryFileSystem(&tree);
     CapturedOutput out;
     CapturedOutput err;
-    const int status = RunLumidex(args, fs, out.File(), err.File());
+    const int status = RunLumidex(args, fs, {out.File(), err.File()});
     return {status, out.Text(), err.Text(), tree.searches};
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumidex/file_system.h"
+#include "lumidex/walk/file_system.h"
 
 constexpr uint8_t DOS_READ_ONLY = 0x01;
 constexpr uint8_t DOS_HIDDEN = 0x02;

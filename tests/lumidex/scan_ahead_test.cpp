@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "job/job_settings.h"
-#include "lumidex/file_system.h"
 #include "lumidex/program.h"
 #include "lumidex/scan_ahead.h"
+#include "lumidex/walk/file_system.h"
 #include "program_texts.h"
 #include "support/captured_output.h"
 #include "support/temp_folder.h"
@@ -28,9 +28,10 @@ void FillWithSamples(const TempFolder& temp, int copies) {
     }
 }
 
-std::string RunWith(FileSystem system, int workers, const std::vector<std::string>& args) {
-    system.scan_workers = workers;
-    return Printed([&](FILE* out) { RunLumidex(args, system, out, stderr); });
+std::string RunWith(const FileSystem& system, int workers, const std::vector<std::string>& args) {
+    return Printed([&](FILE* out) {
+        RunLumidex(args, system, {out, stderr, false, false, workers});
+    });
 }
 
 std::string ListWith(FileSystem system, int workers, const std::string& folder) {

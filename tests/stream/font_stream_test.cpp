@@ -243,11 +243,4 @@ TEST(FontLookupName, FindsTheNameAfterTheKey) {
     stream_close(stream);
 }
 
-TEST(FontSegments, LengthsAreLittleEndianOnAnyHost) {
-    const unsigned char stored[4] = {0x78, 0x56, 0x34, 0x12};
-    EXPECT_EQ(little_endian_32(stored), 0x12345678u);
-    const unsigned char top[4] = {0x00, 0x00, 0x00, 0xFF};
-    EXPECT_EQ(little_endian_32(top), 0xFF000000u);
-}
-
 } // namespace

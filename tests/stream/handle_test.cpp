@@ -1,9 +1,13 @@
 // The buffered handle: push-back at the buffer's edges, block reads after byte reads, the rest of a
 // file in place, the end-of-file indicator, positions, and standard input left open.
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "stream/handle.h"
 #include "stream/stream.h"
@@ -174,6 +178,45 @@ TEST(Handle, GetsStopsAfterNewlineOrAtTheLimit) {
     EXPECT_STREQ(handle_gets(line, 16, handle), "xy");
     EXPECT_EQ(handle_gets(line, 16, handle), nullptr);
     handle_close(handle);
+}
+
+// The first buffer is read as the file opens: a file that it holds whole, or just fills, or
+// just overflows keeps its length and every byte, and ends where it ends.
+TEST(Handle, LengthsAtTheFirstBuffersEdge) {
+    for (const int32_t size : {0, 1, BUFFER - 1, BUFFER, BUFFER + 1, 2 * BUFFER + 3}) {
+        const std::string bytes = numbered_bytes(static_cast<size_t>(size));
+        Handle* handle = handle_open(write_temp_file(bytes).c_str());
+        ASSERT_NE(handle, nullptr) << size;
+        EXPECT_EQ(handle_length(handle), size) << size;
+        std::string read(bytes.size() + 8, '\0');
+        EXPECT_EQ(handle_read(read.data(), 1, static_cast<int32_t>(read.size()), handle), size);
+        read.resize(bytes.size());
+        EXPECT_EQ(read, bytes) << size;
+        EXPECT_TRUE(handle_eof(handle)) << size;
+        handle_rewind(handle);
+        EXPECT_EQ(handle_getc(handle), size > 0 ? static_cast<unsigned char>(bytes[0]) : -1);
+        handle_close(handle);
+    }
+}
+
+// What is no regular file is refused as it opens, its first read having failed: a FIFO (which
+// is never waited on) as not a regular file, a folder as a folder; neither leaves a descriptor.
+TEST(Handle, FifoAndFolderAreRefusedAtTheirFirstRead) {
+    SKIP_ON_WINDOWS("FIFOs");
+#ifndef _WIN32
+    TempFolder folder("refused");
+    const std::string fifo = (folder.path / "pipe.ps").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto before = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                      std::filesystem::directory_iterator());
+    EXPECT_EQ(handle_open(fifo.c_str()), nullptr);
+    EXPECT_EQ(handle_last_failure(), 0);
+    EXPECT_EQ(handle_open(folder.path.string().c_str()), nullptr);
+    EXPECT_EQ(handle_last_failure(), EISDIR);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                            std::filesystem::directory_iterator()),
+              before);
+#endif
 }
 
 TEST(Handle, MissingFileOpensNothing) {

@@ -1,5 +1,5 @@
 // Child processes on Windows: CreateProcessW with inherited handles for the three standard
-// streams.
+// streams, TerminateProcess at the time limit.
 #include "support/child_process.h"
 
 #include <fstream>
@@ -99,6 +99,7 @@ int RunChild(ChildCommand& command) {
         if (!line.empty()) line += L' ';
         AppendQuoted(line, Wide(word));
     }
+    if (command.before_start) command.before_start();
     // Under wine on a loaded machine a start now and then fails for a moment: a few tries.
     HANDLE pipe_read = INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION child{};

@@ -1,0 +1,104 @@
+// The recursive walk over folders: an explicit stack, so no depth of folders can exhaust the
+// program's own stack, and each folder read once for its files and its subfolders alike.
+#include "lumidex/walk/folder_tree.h"
+
+#include <vector>
+
+#include "lumidex/walk/paths.h"
+#include "lumidex/walk/search_record.h"
+#include "lumidex/walk/walker.h"
+#include "stream/handle.h"
+
+namespace {
+
+// A folder waiting in the walk: its operand, and whether the walk has read it as a subfolder
+// named in full, so that planning its search need not ask the file system what it is.
+struct PendingFolder {
+    std::string operand;
+    bool readAsFolder;
+};
+
+// Reads the folder that walked names once, where the file system can: its files, kept for the
+// visit's own search, and its subfolders, in byte order. A folder that cannot be read holds no
+// subfolders here; its own search says why.
+void ReadFolder(WalkedFolder* walked, const FileSystem& fs, SearchRecord* subfolders) {
+    walked->files.subfolders = subfolders;
+    walked->found = fs.find_first(&fs, walked->plan.pattern, &walked->files);
+    walked->files.subfolders = nullptr;
+    if (!walked->files.subfoldersRead && !fs.find_folders(&fs, walked->plan.prefix, subfolders))
+        ClearSearch(subfolders);
+    SortSearchMatches(subfolders);
+}
+
+// The subfolders read, as operands, in byte order; their names too where names is given.
+void SubfolderOperands(const std::string& operand, const SearchPlan& plan, const FileSystem& fs,
+                       SearchRecord* subfolders, std::vector<PendingFolder>* below,
+                       std::vector<std::string>* names) {
+    // The walker appended a mask to a folder named in full: its subfolders are named in full.
+    const bool namesFolder = plan.pattern != operand;
+    const PathParts parts = SplitPath(plan.pattern);
+    const std::string mask = parts.name + parts.extension;
+    for (bool found = StartSearch(subfolders); found; found = FindNext(subfolders)) {
+        if (names != nullptr) names->push_back(subfolders->found);
+        below->push_back({plan.prefix + subfolders->found +
+                              (namesFolder ? std::string() : JoinSeparator(plan.prefix, fs) + mask),
+                          namesFolder});
+    }
+}
+
+// The walk of both visits: each folder read once before its visit, its files kept for the
+// visit's search and its subfolders walked after it; with namesFirst, the visit is given their
+// names, whether or not the walk goes into them.
+template <typename Visit>
+void WalkTree(const std::string& operand, bool recursive, bool namesFirst, const FileSystem& fs,
+              Visit visit) {
+    // Each folder is opened from its parent's descriptor, kept by the scope, so a folder deep
+    // down costs what one near the top does.
+    const HandleFolderScope scope;
+    const bool reads = fs.find_folders != nullptr && (recursive || namesFirst);
+    std::vector<PendingFolder> pending = {{operand, false}};
+    std::vector<std::string> names;
+    std::vector<PendingFolder> below;
+    while (!pending.empty()) {
+        const PendingFolder current = std::move(pending.back());
+        pending.pop_back();
+        names.clear();
+        below.clear();
+        if (!reads) {
+            visit(current.operand, names);
+            continue;
+        }
+        WalkedFolder walked = {&fs,
+                               current.operand,
+                               current.readAsFolder ? PlanFolderSearch(current.operand, fs)
+                                                    : PlanSearch(current.operand, fs),
+                               {}};
+        SearchRecord subfolders;
+        ReadFolder(&walked, fs, &subfolders);
+        SubfolderOperands(current.operand, walked.plan, fs, &subfolders, &below,
+                          namesFirst ? &names : nullptr);
+        {
+            const WalkedFolderScope held(&walked);
+            visit(current.operand, names);
+        }
+        if (recursive) pending.insert(pending.end(), below.rbegin(), below.rend());
+    }
+}
+
+} // namespace
+
+void VisitFolderTree(const std::string& operand, bool recursive, const FileSystem& fs,
+                     FolderVisitFn visit, void* context) {
+    WalkTree(operand, recursive, false, fs,
+             [&](const std::string& current, const std::vector<std::string>&) {
+                 visit(current, context);
+             });
+}
+
+void VisitFolderTreeWithNames(const std::string& operand, bool recursive, const FileSystem& fs,
+                              FolderNamesVisitFn visit, void* context) {
+    WalkTree(operand, recursive, true, fs,
+             [&](const std::string& current, const std::vector<std::string>& names) {
+                 visit(current, names, context);
+             });
+}

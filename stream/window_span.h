@@ -1,0 +1,17 @@
+// The span of the mapped windows through which the bulk line scan reads a large file, for the
+// code and the tests that place lines on the windows' edges.
+#pragma once
+
+#include <cstdint>
+
+// The bulk scan maps windows of this span at multiples of it in the file, once its buffer is
+// spent where at least the minimum is left (less is read). Windows of 2 MiB take a third of the
+// page faults of 512 KiB ones, and the scan of a large file half the time; larger ones gain
+// nothing more. Every byte of a window counts in the program's resident memory while mapped.
+// Windows win even over a file just written, which the page cache holds in small pieces and
+// which therefore takes three times the page faults: reading such a file into the handle's reused
+// buffer instead took 1.1-1.25x the time of wc -l in every state, where the windows take
+// 0.8-1.0x. Mapping each window with its pages in place (MAP_POPULATE) took 1.17x the time of
+// plain windows over a file just written; a sequential hint on them, 1.00x in either state.
+constexpr int64_t file_window_span = 2 * 1024 * 1024;
+constexpr int64_t file_window_minimum = 256 * 1024;

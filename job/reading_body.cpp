@@ -302,12 +302,23 @@ void Join(Body& body) {
     if (rest.size() + 1 + more.size() <= longestValue) rest += " " + more;
 }
 
-// A comment line: the scanner's code for it, then what the reading keeps of it.
+// Most comment lines need their keyword and first argument alone; a value kept, a list of fonts,
+// a continuation and a data or preview section read further, and have the whole line tokenised.
+bool NeedsWholeLine(KeywordCode code, bool continuation, const char* keyword) {
+    if (continuation) return true;
+    if (code <= NoKeyword) return std::strcmp(keyword, "BeginData:") == 0;
+    return SlotOf(code) >= 0 || NamesFonts(code) || code == KeywordBeginPreview;
+}
+
+// A comment line, tokenised up to its first argument: the scanner's code for it, then what the
+// reading keeps of it.
 void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t position) {
     DocumentReading& reading = *body.reading;
     const bool continuation = keyword[0] == '+';
     KeywordCode code = continuation ? body.lastCode : KeywordCodeOf(keyword);
     if (code == UnknownKeyword) code = ResourceKeywordCodeOf(keyword);
+    if (NeedsWholeLine(code, continuation, keyword))
+        keyword = TokenizeComment(&body.tokens, body.line, n);
     if (code <= NoKeyword) {
         body.lastCode = NoKeyword;
         body.joinSlot = -1;
@@ -450,7 +461,8 @@ void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, bool inBulk
         }
         const std::string_view line(body.line, static_cast<std::size_t>(n));
         AddName(body.names.suppliedFonts, FontHeaderName(line));
-        if (const char* keyword = TokenizeComment(&body.tokens, body.line, n))
+        if (const char* keyword =
+                TokenizeCommentHead(&body.tokens, body.line, n, 2, RestOfLine::LeftEmpty))
             ReadCommentLine(body, keyword, n, position);
     }
     reading->cutComment = !lineEnded && lineIsComment;

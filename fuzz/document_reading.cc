@@ -3,7 +3,8 @@
 // section is stepped over, the same printed size and, for a file the scanner reads line by line
 // (not sized as a whole), the same lines counted per code, and the first comment of each code at
 // the document's own level one the scanner recorded there, every earlier one of that code inside
-// an embedded section. Every byte range of the reading lies inside the file and in order.
+// an embedded section. Every byte range of the reading lies inside the file and in order, and
+// the reading that passes over quiet lines in bulk is the one that reads every piece.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,8 +46,9 @@ void check_ranges(const DocumentReading& reading, int64_t size) {
     for (const ReadComment& value : reading.values)
         FUZZ_CHECK(value.position < 0 || (reading.documentStart <= value.position &&
                                           value.position < reading.documentEnd));
-    for (int64_t first : reading.firstOwn)
-        FUZZ_CHECK(first < 0 || (reading.documentStart <= first && first < reading.documentEnd));
+    for (const CodeLines& lines : reading.codeLines)
+        FUZZ_CHECK(lines.firstOwn < 0 || (reading.documentStart <= lines.firstOwn &&
+                                          lines.firstOwn < reading.documentEnd));
 }
 
 } // namespace
@@ -62,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.readPastSections = 1;
     Job* job = ScanJobTo(path.c_str(), settings, null_output(), null_output());
     const DocumentReading reading = ReadDocument(path.c_str());
+    FUZZ_CHECK(reading == ReadDocumentPieceByPiece(path.c_str()));
     FUZZ_CHECK((job == nullptr) == !reading.error.empty());
     if (job == nullptr) return 0;
     const auto* entry = static_cast<const FileEntry*>(ListNth(&job->finishedFiles, 0));
@@ -99,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool allKept = job->recordMemory < JobRecordBudget;
     for (int code = 1; code <= HighestKeywordCode; ++code) {
         const auto at = static_cast<std::size_t>(code);
-        FUZZ_CHECK(reading.lines[at] == entry->tally.lines[at]);
-        const int64_t first = reading.firstOwn[at];
+        const CodeLines lines = CodeLinesOf(reading, static_cast<KeywordCode>(code));
+        FUZZ_CHECK(lines.lines == entry->tally.lines[at]);
+        const int64_t first = lines.firstOwn;
         if (first < 0 || !allKept) continue;
         bool recorded = false;
         for (int64_t position : positions[at]) {

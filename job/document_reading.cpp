@@ -5,6 +5,7 @@
 #include "job/document_reading.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -48,19 +49,20 @@ void ReadLeadingLines(Stream* stream, LeadingLines* lines) {
 }
 
 // The document on the stretch from start, its kind by its own first line.
-void ReadInside(Stream* outer, int64_t start, int64_t length, DocumentReading* reading) {
+void ReadInside(Stream* outer, int64_t start, int64_t length, bool inBulk,
+                DocumentReading* reading) {
     if (reading->length >= 0 && start > reading->length) start = reading->length; // as declared
     Stream* inner = bounded_open(outer, start, length);
     if (inner == nullptr) return;
     const OpenStream hold{inner};
     reading->documentStart = start;
     BodyCount count;
-    ReadDocumentBody(inner, start, true, reading, &count);
+    ReadDocumentBody(inner, start, true, inBulk, reading, &count);
     reading->documentEnd = start + count.counted;
 }
 
 // A binary EPS file: its section table, then its PostScript section as a document.
-void ReadBinaryEps(Stream* stream, DocumentReading* reading) {
+void ReadBinaryEps(Stream* stream, bool inBulk, DocumentReading* reading) {
     unsigned char header[30];
     if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return;
     if (handle_read(header, 1, sizeof header, stream->handle) < 28) return;
@@ -73,22 +75,24 @@ void ReadBinaryEps(Stream* stream, DocumentReading* reading) {
     else if (reading->epsTable[1].length > 0)
         reading->preview = ReadPreview::Wmf;
     const EpsTableEntry& postScript = reading->epsTable[0];
-    ReadInside(stream, postScript.offset, postScript.length, reading);
+    ReadInside(stream, postScript.offset, postScript.length, inBulk, reading);
 }
 
 // Whether the leading bytes of the file name a font: a font program without its header line.
 bool LeadsWithFontName(Stream* stream) {
     if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return false;
-    std::string lead(static_cast<std::size_t>(leadingByteLimit), '\0');
-    const int32_t got = handle_read(lead.data(), 1, lead.size(), stream->handle);
-    lead.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return lead.find("/FontName") != std::string::npos;
+    // Read, not zeroed first: a short file fills only its own few bytes of it.
+    const auto lead = std::make_unique_for_overwrite<char[]>(leadingByteLimit);
+    const int32_t got = handle_read(lead.get(), 1, leadingByteLimit, stream->handle);
+    const std::string_view bytes(lead.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes.find("/FontName") != std::string_view::npos;
 }
 
 // A file that looks unknown: a rewriter's head or a printer job language header may stand in
 // front of a document, or it may be a font without its header line. Its leading lines are read
 // only when its first line begins one of the first two, or its leading bytes name a font.
-void ReadBehindHead(Stream* stream, std::string_view firstLine, DocumentReading* reading) {
+void ReadBehindHead(Stream* stream, std::string_view firstLine, bool inBulk,
+                    DocumentReading* reading) {
     while (!firstLine.empty() && (firstLine.back() == '\n' || firstLine.back() == '\r'))
         firstLine.remove_suffix(1);
     if (!BeginsRewriterHead(firstLine) && !BeginsPjl(firstLine) && !BeginsResourceFile(firstLine) &&
@@ -102,16 +106,16 @@ void ReadBehindHead(Stream* stream, std::string_view firstLine, DocumentReading*
         std::size_t documentLine = 0;
         reading->rewrite = ReadRewriterHead(lines, &documentLine);
         if (reading->rewrite.found)
-            ReadInside(stream, lines.starts[documentLine], INT64_MAX, reading);
+            ReadInside(stream, lines.starts[documentLine], INT64_MAX, inBulk, reading);
         return;
     }
     int64_t start = 0;
     if (BeginsPjl(lines.text[0]) && ReadPjlHeader(lines, &start)) {
         reading->wrapper = ReadWrapper::Pjl;
-        ReadInside(stream, start, INT64_MAX, reading);
+        ReadInside(stream, start, INT64_MAX, inBulk, reading);
     } else if (BeginsResourceFile(lines.text[0])) {
         reading->resourceFile = true;
-        ReadInside(stream, 0, INT64_MAX, reading);
+        ReadInside(stream, 0, INT64_MAX, inBulk, reading);
     } else {
         // A font program without its header line names itself in its clear text.
         for (const std::string& line : lines.text)
@@ -123,7 +127,7 @@ void ReadBehindHead(Stream* stream, std::string_view firstLine, DocumentReading*
 }
 
 // Kinds the scanner sizes as a whole from their first line: nothing of them is a document.
-void ReadWholeFile(Stream* stream, DocumentReading* reading) {
+void ReadWholeFile(Stream* stream, bool inBulk, DocumentReading* reading) {
     char first[256];
     const int16_t n = stream_read(first, 1, sizeof first, stream);
     if (n <= 0) return;
@@ -134,17 +138,18 @@ void ReadWholeFile(Stream* stream, DocumentReading* reading) {
             reading->head.assign(head, got > 0 ? static_cast<std::size_t>(got) : 0);
         }
         reading->countedSize = stream_length(stream);
-        ReadBehindHead(stream, std::string_view(first, static_cast<std::size_t>(n)), reading);
+        ReadBehindHead(stream, std::string_view(first, static_cast<std::size_t>(n)), inBulk,
+                       reading);
     } else if (reading->kind == KindPackedFont) {
         const int64_t length = stream_length(stream);
         reading->countedSize = AddSize(length, length); // every byte shown as two digits
     } else {
-        ReadBinaryEps(stream, reading);
+        ReadBinaryEps(stream, inBulk, reading);
     }
 }
 
 // A null path reads standard input.
-void Read(const char* path, DocumentReading* reading) {
+void Read(const char* path, bool inBulk, DocumentReading* reading) {
     Stream* stream = path != nullptr ? ps_open_file(path) : ps_open("stdin");
     if (stream == nullptr) {
         reading->error = std::string(JobErrorName(FileOpenFailure)) + "; Opening New Job";
@@ -159,7 +164,7 @@ void Read(const char* path, DocumentReading* reading) {
         if (const char* name = font_lookup_name(stream)) reading->fontName = name;
     if (reading->kind == KindUnknown || reading->kind == KindBinaryEps ||
         reading->kind == KindPackedFont) {
-        ReadWholeFile(stream, reading);
+        ReadWholeFile(stream, inBulk, reading);
         reading->printedSize = reading->countedSize;
         if (reading->wrapper == ReadWrapper::None && !reading->rewrite.found &&
             reading->kind != KindBinaryEps)
@@ -170,18 +175,17 @@ void Read(const char* path, DocumentReading* reading) {
     reading->documentMajor = reading->major;
     reading->documentMinor = reading->minor;
     BodyCount count;
-    ReadDocumentBody(stream, 0, false, reading, &count);
+    ReadDocumentBody(stream, 0, false, inBulk, reading, &count);
     reading->kind = reading->documentKind; // an exit-server job refined by what it carries
     reading->countedSize = count.counted;
     reading->printedSize = AddSize(count.counted, -count.previewBytes);
     reading->documentEnd = count.counted;
 }
 
-DocumentReading ReadOrStandardInput(const char* path) {
+DocumentReading ReadOrStandardInput(const char* path, bool inBulk) {
     DocumentReading reading;
-    reading.firstOwn.fill(-1);
     try {
-        Read(path, &reading);
+        Read(path, inBulk, &reading);
     } catch (const std::bad_alloc&) {
         reading = DocumentReading{};
         reading.error = "MemoryAllocationFailure; Reading the document";
@@ -192,18 +196,29 @@ DocumentReading ReadOrStandardInput(const char* path) {
 } // namespace
 
 DocumentReading ReadDocument(const char* path) {
-    return ReadOrStandardInput(path);
+    return ReadOrStandardInput(path, true);
+}
+
+DocumentReading ReadDocumentPieceByPiece(const char* path) {
+    return ReadOrStandardInput(path, false);
 }
 
 DocumentReading ReadStandardInputDocument() {
-    return ReadOrStandardInput(nullptr);
+    return ReadOrStandardInput(nullptr, true);
 }
 
 const ReadComment* ReadValueOf(const DocumentReading& reading, KeywordCode code) {
-    for (std::size_t i = 0; i < readValueCodes.size(); ++i)
-        if (readValueCodes[i] == code)
-            return reading.values[i].position >= 0 ? &reading.values[i] : nullptr;
-    return nullptr;
+    if (code < 0 || code > HighestKeywordCode) return nullptr;
+    const int slot = readValueSlots[static_cast<std::size_t>(code)];
+    if (slot < 0) return nullptr;
+    const ReadComment& value = reading.values[static_cast<std::size_t>(slot)];
+    return value.position >= 0 ? &value : nullptr;
+}
+
+CodeLines CodeLinesOf(const DocumentReading& reading, KeywordCode code) {
+    for (const CodeLines& lines : reading.codeLines)
+        if (lines.code == code) return lines;
+    return CodeLines{code};
 }
 
 bool FontsIncomplete(const DocumentReading& reading) {

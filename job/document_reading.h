@@ -28,6 +28,8 @@ struct ReadSection {
     int64_t held = 0;         // how many of them the file holds: fewer when it ends inside
     bool closed = false;
     int16_t depth = 0; // sections around it
+
+    bool operator==(const ReadSection&) const = default;
 };
 
 // The first comment of a code at the document's own level: outside its embedded documents,
@@ -37,6 +39,8 @@ struct ReadComment {
     std::vector<std::string> arguments; // as the tokenizer splits its line
     std::string rest;                   // from its first argument to its line end, whole, with
                                         // its "%%+" continuation lines joined by a blank
+
+    bool operator==(const ReadComment&) const = default;
 };
 
 // The codes whose first comment a reading keeps, and where each one stands in values.
@@ -46,6 +50,15 @@ constexpr std::array<KeywordCode, 10> readValueCodes = {
     KeywordBeginProcSet,    KeywordLINOJobNumber, KeywordLanguageLevel,
     KeywordHiResBoundingBox};
 
+// Where each code's comment stands in values, by code: -1 for the codes not kept.
+inline constexpr std::array<int8_t, HighestKeywordCode + 1> readValueSlots = [] {
+    std::array<int8_t, HighestKeywordCode + 1> slots{};
+    slots.fill(-1);
+    for (std::size_t i = 0; i < readValueCodes.size(); ++i)
+        slots[static_cast<std::size_t>(readValueCodes[i])] = static_cast<int8_t>(i);
+    return slots;
+}();
+
 // Most names a list of a reading holds.
 constexpr std::size_t ReadNameLimit = 4096;
 
@@ -54,6 +67,8 @@ constexpr std::size_t ReadNameLimit = 4096;
 struct ReadNames {
     std::vector<std::string> names;
     bool complete = true;
+
+    bool operator==(const ReadNames&) const = default;
 };
 
 enum class ReadWrapper : uint8_t { None, Pjl };
@@ -66,6 +81,8 @@ struct ReadRewrite {
     int screenBlocks = 0; // line-screen blocks there
     int lineScreen = -1;  // the screen the device is left with (the last block run); -1: none
     bool timing = false;  // a timing prologue was put in
+
+    bool operator==(const ReadRewrite&) const = default;
 };
 
 // One section of a binary EPS file's table, as its header declares it.
@@ -73,6 +90,18 @@ struct EpsTableEntry {
     const char* name; // "PostScript", "metafile preview", "TIFF preview"
     int64_t offset;
     int64_t length;
+
+    bool operator==(const EpsTableEntry&) const = default;
+};
+
+// The lines of one comment code in a reading.
+struct CodeLines {
+    KeywordCode code = NoKeyword;
+    int64_t lines = 0;
+    int64_t ownLines = 0;
+    int64_t firstOwn = -1;
+
+    bool operator==(const CodeLines&) const = default;
 };
 
 struct DocumentReading {
@@ -111,12 +140,11 @@ struct DocumentReading {
     bool cutComment = false;
 
     std::array<ReadComment, readValueCodes.size()> values;
-    // Per code: lines seen anywhere ("(atend)" ones and continuations included, as the scanner
-    // counts them), lines at the own level, and the offset of the first own-level line that
-    // the scanner records under the code, a continuation included (or -1).
-    std::array<int64_t, HighestKeywordCode + 1> lines{};
-    std::array<int64_t, HighestKeywordCode + 1> ownLines{};
-    std::array<int64_t, HighestKeywordCode + 1> firstOwn{};
+    // Per code met, in order of first mention: lines seen anywhere ("(atend)" ones and
+    // continuations included, as the scanner counts them), lines at the own level, and the
+    // offset of the first own-level line that the scanner records under the code, a
+    // continuation included (or -1). CodeLinesOf finds a code's.
+    std::vector<CodeLines> codeLines;
     int64_t pageComments = 0;          // %%Page: at the own level
     bool trailer = false;              // %%Trailer reached at the own level
     bool eof = false;                  // %%EOF reached at the own level
@@ -127,13 +155,20 @@ struct DocumentReading {
     ReadNames neededFonts;    // named by the font and resource comments, anywhere
     ReadNames suppliedFonts;  // by those comments and by every font program the file holds
     ReadNames requestedFonts; // asked for by name in the body: /NAME findfont, /NAME selectfont
+
+    bool operator==(const DocumentReading&) const = default;
 };
 
 // Reads the file at path (never standard input) once, to its end.
 DocumentReading ReadDocument(const char* path);
+// The same, every line of code read piece by piece as the line reader gives it: the reference
+// that ReadDocument, which passes over the lines that can name no font, must match in every field.
+DocumentReading ReadDocumentPieceByPiece(const char* path);
 // The same of standard input, read once as it comes.
 DocumentReading ReadStandardInputDocument();
 // The comment of a code in readValueCodes; null for another code or when the document has none.
 const ReadComment* ReadValueOf(const DocumentReading& reading, KeywordCode code);
+// The lines of a code; none (counts 0, firstOwn -1) for a code the document does not hold.
+CodeLines CodeLinesOf(const DocumentReading& reading, KeywordCode code);
 // Whether the reading had to leave names out of a font list.
 bool FontsIncomplete(const DocumentReading& reading);

@@ -5,11 +5,13 @@
 // code itself names.
 #include "job/reading_body.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "job/font_requests.h"
 #include "job/reading_pieces.h"
@@ -34,6 +36,13 @@ struct OpenSection {
     std::size_t index; // into the reading's sections, or noSection when it was not kept
 };
 
+using CodeIndex = std::array<int16_t, HighestKeywordCode + 1>;
+constexpr CodeIndex noCodeMet = [] {
+    CodeIndex none{};
+    none.fill(-1);
+    return none;
+}();
+
 struct Body {
     ReadingPieces* pieces;
     int64_t base;
@@ -54,12 +63,24 @@ struct Body {
     bool fontNamed = false;     // an exit-server job's first font gave its name
     TokenBuffer tokens{};
     const char* line = nullptr; // the piece just read, valid until the next is
+    // Where each code's lines stand in the reading's list; -1 before the code is met.
+    CodeIndex linesAt = noCodeMet;
 };
 
+CodeLines& LinesOf(Body& body, KeywordCode code) {
+    std::vector<CodeLines>& list = body.reading->codeLines;
+    int16_t& at = body.linesAt[static_cast<std::size_t>(code)];
+    if (at < 0) {
+        if (list.empty()) list.reserve(16); // more than most documents use
+        at = static_cast<int16_t>(list.size());
+        list.push_back(CodeLines{code});
+    }
+    return list[static_cast<std::size_t>(at)];
+}
+
 int SlotOf(KeywordCode code) {
-    for (std::size_t i = 0; i < readValueCodes.size(); ++i)
-        if (readValueCodes[i] == code) return static_cast<int>(i);
-    return -1;
+    return code >= 0 && code <= HighestKeywordCode ? readValueSlots[static_cast<std::size_t>(code)]
+                                                   : -1;
 }
 
 bool TakesOwnLevel(SectionKind kind) {
@@ -188,7 +209,18 @@ constexpr std::array<SectionCodes, 7> sectionCodes = {{
     {KeywordBeginBinary, KeywordEndBinary, SectionKind::Binary},
 }};
 
+// The codes of sections lie between these: most comments are none of them.
+constexpr auto sectionCodeRange = [] {
+    std::pair<KeywordCode, KeywordCode> range{HighestKeywordCode, 0};
+    for (const SectionCodes& codes : sectionCodes) {
+        range.first = std::min({range.first, codes.begin, codes.end});
+        range.second = std::max({range.second, codes.begin, codes.end});
+    }
+    return range;
+}();
+
 void BeginOrEnd(Body& body, KeywordCode code, bool continuation, int64_t position) {
+    if (code < sectionCodeRange.first || code > sectionCodeRange.second) return;
     for (const SectionCodes& codes : sectionCodes) {
         if (code == codes.begin && !continuation) Begin(body, codes.kind, position);
         if (code == codes.end) End(body, codes.kind);
@@ -240,6 +272,8 @@ void ActOnSection(Body& body, KeywordCode code, bool continuation, int64_t posit
 void KeepValue(Body& body, int slot, int16_t n, int64_t position) {
     ReadComment& value = body.reading->values[static_cast<std::size_t>(slot)];
     value.position = position;
+    if (body.tokens.count > 1)
+        value.arguments.reserve(static_cast<std::size_t>(body.tokens.count - 1));
     for (int16_t i = 1; const char* argument = GetToken(&body.tokens, i); ++i)
         value.arguments.emplace_back(argument);
     value.rest = GetRestOfLine(&body.tokens);
@@ -268,12 +302,23 @@ void Join(Body& body) {
     if (rest.size() + 1 + more.size() <= longestValue) rest += " " + more;
 }
 
-// A comment line: the scanner's code for it, then what the reading keeps of it.
+// Most comment lines need their keyword and first argument alone; a value kept, a list of fonts,
+// a continuation and a data or preview section read further, and have the whole line tokenised.
+bool NeedsWholeLine(KeywordCode code, bool continuation, const char* keyword) {
+    if (continuation) return true;
+    if (code <= NoKeyword) return std::strcmp(keyword, "BeginData:") == 0;
+    return SlotOf(code) >= 0 || NamesFonts(code) || code == KeywordBeginPreview;
+}
+
+// A comment line, tokenised up to its first argument: the scanner's code for it, then what the
+// reading keeps of it.
 void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t position) {
     DocumentReading& reading = *body.reading;
     const bool continuation = keyword[0] == '+';
     KeywordCode code = continuation ? body.lastCode : KeywordCodeOf(keyword);
     if (code == UnknownKeyword) code = ResourceKeywordCodeOf(keyword);
+    if (NeedsWholeLine(code, continuation, keyword))
+        keyword = TokenizeComment(&body.tokens, body.line, n);
     if (code <= NoKeyword) {
         body.lastCode = NoKeyword;
         body.joinSlot = -1;
@@ -285,9 +330,10 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
         return;
     }
     const bool own = body.contentDepth == 0;
-    if (code <= HighestKeywordCode) {
-        reading.lines[static_cast<std::size_t>(code)] += 1;
-        if (own) reading.ownLines[static_cast<std::size_t>(code)] += 1;
+    CodeLines* lines = code <= HighestKeywordCode ? &LinesOf(body, code) : nullptr;
+    if (lines != nullptr) {
+        lines->lines += 1;
+        if (own) lines->ownLines += 1;
     }
     const char* first = GetToken(&body.tokens, 1);
     if (first != nullptr && std::strcmp(first, "(atend)") == 0) {
@@ -296,8 +342,7 @@ void ReadCommentLine(Body& body, const char* keyword, int16_t n, int64_t positio
     }
     body.lastCode = code;
     // As the scanner records it: a continuation line under the code it continues.
-    if (own && code <= HighestKeywordCode && reading.firstOwn[static_cast<size_t>(code)] < 0)
-        reading.firstOwn[static_cast<std::size_t>(code)] = position;
+    if (own && lines != nullptr && lines->firstOwn < 0) lines->firstOwn = position;
     if (NamesFonts(code)) GatherFontNames(&body.names, code, &body.tokens);
     if (continuation && body.joinSlot >= 0) {
         Join(body);
@@ -380,14 +425,23 @@ ReadNames NamesOf(const ResourceNameList& list) {
 
 } // namespace
 
-void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentReading* reading,
-                      BodyCount* count) {
+void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, bool inBulk,
+                      DocumentReading* reading, BodyCount* count) {
     ReadingPieces pieces;
     StartPieces(&pieces, stream);
     Body body{&pieces, base, reading, count, {}, {}, {}, false, {}};
     bool lineEnded = true;      // the last piece read ended its line
     bool lineIsComment = false; // the line it belongs to begins with "%%", and is not %%EOF
     for (bool first = true;; first = false) {
+        // Code without a '/' names no font: such lines are only counted, in bulk.
+        if (inBulk && !first && body.cut == nullptr) {
+            const QuietPieces quiet = PassQuietPieces(&pieces);
+            if (quiet.bytes > 0) {
+                count->counted = AddSize(count->counted, quiet.bytes);
+                if (!quiet.endsLine && (lineEnded || quiet.holdsLineEnd)) lineIsComment = false;
+                lineEnded = quiet.endsLine;
+            }
+        }
         const int64_t position = Here(body);
         const int16_t n = ReadLine(body);
         if (n <= 0) break;
@@ -407,7 +461,8 @@ void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentRea
         }
         const std::string_view line(body.line, static_cast<std::size_t>(n));
         AddName(body.names.suppliedFonts, FontHeaderName(line));
-        if (const char* keyword = TokenizeComment(&body.tokens, body.line, n))
+        if (const char* keyword =
+                TokenizeCommentHead(&body.tokens, body.line, n, 2, RestOfLine::LeftEmpty))
             ReadCommentLine(body, keyword, n, position);
     }
     reading->cutComment = !lineEnded && lineIsComment;

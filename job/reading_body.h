@@ -16,6 +16,7 @@ struct BodyCount {
 // Reads the document on stream from where it stands to its end. base is the offset in the file
 // of the stream's first byte. With classifies, the document's first line gives its kind and
 // version; otherwise reading->documentKind is the kind its header gave. The kind is refined as
-// the scanner refines an exit-server job's.
-void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, DocumentReading* reading,
-                      BodyCount* count);
+// the scanner refines an exit-server job's. In bulk, the lines that can matter to nothing but
+// the count are passed over together; otherwise every piece is read, the reference.
+void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, bool inBulk,
+                      DocumentReading* reading, BodyCount* count);

@@ -19,7 +19,11 @@ struct ReadingPieces {
     int32_t end = 0;
     bool ended = false;
     bool slash = false;                // the last piece holds a '/' (before its ending)
+    int32_t slashFree = 0;             // the block holds no '/' from at up to here
     char line[readingPieceCapacity]{}; // the piece read line by line
+    // The bytes from at to end: the block, or the rest of a small file where the handle's
+    // buffer already holds it all, read in place.
+    const char* bytes = nullptr;
     char block[32 * 1024];
 };
 
@@ -30,3 +34,14 @@ void StartPieces(ReadingPieces* pieces, Stream* stream);
 std::string_view NextPiece(ReadingPieces* pieces);
 // Passes over up to bytes bytes as they are (binary data); returns how many the input held.
 int64_t PassBytes(ReadingPieces* pieces, int64_t bytes);
+
+// What PassQuietPieces passed over.
+struct QuietPieces {
+    int64_t bytes = 0;         // of the pieces passed over
+    bool endsLine = false;     // the last of them ends its line
+    bool holdsLineEnd = false; // a line ends somewhere in them
+};
+// Passes over the pieces from where the reading stands that a reader of the lines of code would
+// only count: those that neither begin with '%' nor hold a '/'. Stops before the first one that
+// does, or at the end of input; passes nothing where the pieces come line by line.
+QuietPieces PassQuietPieces(ReadingPieces* pieces);

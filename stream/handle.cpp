@@ -301,6 +301,14 @@ int handle_close(Handle* handle) {
     return result == 0 ? 0 : -1;
 }
 
+const unsigned char* handle_buffered_rest(const Handle* handle, int32_t* count) {
+    const int64_t known = handle_known_length(handle);
+    if (known < 0 || handle->altered || handle->data_start + handle->end - 1 != known)
+        return nullptr;
+    *count = handle->end - handle->pos;
+    return handle->data + handle->pos;
+}
+
 int handle_flush(Handle*) {
     return 0;
 }

@@ -27,7 +27,11 @@ int64_t handle_tell(const Handle* handle);                   // -1 on a pipe
 void handle_rewind(Handle* handle);          // to offset 0, clearing end of file and error
 int64_t handle_length(const Handle* handle); // of the regular file behind it, else -1
 int handle_close(Handle* handle);            // standard input is never closed; 0 ok
-bool path_names_file(const char* path);      // an existing regular file (symbolic links followed)
+// The rest of a regular file from the next byte on, where the buffer already holds all of it (a
+// small file once its first bytes are read): a view of those bytes in place, valid until the
+// handle is read, positioned or closed, which it leaves as it stands. Null otherwise.
+const unsigned char* handle_buffered_rest(const Handle* handle, int32_t* count);
+bool path_names_file(const char* path); // an existing regular file (symbolic links followed)
 // The system's error number of this thread's last failed handle_open, or of a failed read since:
 // 0 when the path was refused as not a regular file (a folder, FIFO or device) or nothing failed.
 int handle_last_failure();

@@ -42,7 +42,9 @@ bool CheckAtend(const DocumentReading& reading, FileVerdict* check) {
     if (Promised(reading)) return false; // ended as it should: a value missing is the maker's
 
     for (std::size_t i = 0; i < readValueCodes.size(); ++i) {
-        if (reading.values[i].position >= 0 || reading.ownLines[readValueCodes[i]] == 0) continue;
+        if (reading.values[i].position >= 0 ||
+            CodeLinesOf(reading, readValueCodes[i]).ownLines == 0)
+            continue;
         AddTruncated(check, "a comment says (atend), but the file ends before its trailer",
                      "atend");
         return true;
@@ -133,7 +135,7 @@ void AddBoxFinding(FileVerdict* check, Severity severity, std::string message, s
 void CheckBoundingBox(const DocumentReading& reading, FileVerdict* check) {
     const ReadComment* box = ReadValueOf(reading, KeywordBoundingBox);
     if (box == nullptr) {
-        const bool atend = reading.ownLines[KeywordBoundingBox] > 0;
+        const bool atend = CodeLinesOf(reading, KeywordBoundingBox).ownLines > 0;
         if (atend && !Promised(reading)) return; // the file was cut: truncated says so
         AddBoxFinding(check, Severity::Error,
                       atend ? "%%BoundingBox: (atend), but no bounding box follows in the trailer"
@@ -164,30 +166,34 @@ void CheckBoundingBox(const DocumentReading& reading, FileVerdict* check) {
 }
 
 void CheckPageCount(const DocumentReading& reading, FileKind kind, FileVerdict* check) {
-    Finding finding = MakeFinding(Severity::Warning, "page-count", "");
     const ReadComment* pages = ReadValueOf(reading, KeywordPages);
+    if (pages == nullptr &&
+        (CodeLinesOf(reading, KeywordPages).ownLines == 0 || !Promised(reading)))
+        return; // none, or cut
+    const std::optional<long long> count = pages == nullptr || pages->arguments.empty()
+                                               ? std::nullopt
+                                               : DecimalInteger(pages->arguments[0]);
+    const long long declared = count.value_or(-1);
+    // An EPS file is one page and need not mark it.
+    if (count && (declared == reading.pageComments ||
+                  (IsEps(kind) && declared <= 1 && reading.pageComments == 0)))
+        return;
+    Finding finding = MakeFinding(Severity::Warning, "page-count", "");
     if (pages == nullptr) {
-        if (reading.ownLines[KeywordPages] == 0 || !Promised(reading)) return; // none, or cut
         finding.message = "%%Pages: (atend), but no page count follows in the trailer";
         AddDetail(finding, "found", reading.pageComments);
         check->findings.push_back(std::move(finding));
         return;
     }
-    const std::optional<long long> declared =
-        pages->arguments.empty() ? std::nullopt : DecimalInteger(pages->arguments[0]);
-    if (!declared) {
+    if (!count) {
         finding.message = "%%Pages: " + pages->rest + " is not a page count";
         AddDetail(finding, "value", pages->rest);
         check->findings.push_back(std::move(finding));
         return;
     }
-    // An EPS file is one page and need not mark it.
-    if (*declared == reading.pageComments ||
-        (IsEps(kind) && *declared <= 1 && reading.pageComments == 0))
-        return;
-    finding.message = "%%Pages: says " + std::to_string(*declared) + ", but the document has " +
+    finding.message = "%%Pages: says " + std::to_string(declared) + ", but the document has " +
                       std::to_string(reading.pageComments) + " %%Page: comments";
-    AddDetail(finding, "declared", *declared);
+    AddDetail(finding, "declared", declared);
     AddDetail(finding, "found", reading.pageComments);
     check->findings.push_back(std::move(finding));
 }
@@ -316,8 +322,10 @@ std::string SkipReason(const DocumentReading& reading, FileKind kind) {
 }
 
 std::string_view BaseName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::size_t start = path.size();
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\')
+        --start;
+    return path.substr(start);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {

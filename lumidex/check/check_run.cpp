@@ -5,6 +5,7 @@
 // checks are held at a time.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,10 +54,12 @@ struct CheckState {
     bool unread = false; // an operand or a file could not be read
 };
 
-// A file read and reduced to its check, with what the sink prepared of its reading.
+// A file read and reduced to its check, with what the sink prepared of its reading, or its
+// report where it needs no font of its job.
 struct PendingReport {
     FileVerdict check;
     std::string prepared;
+    bool reported = false; // prepared is the report
 };
 
 PendingReport ReadAndCheck(const CheckSink* sink, const std::string& path) {
@@ -66,14 +69,39 @@ PendingReport ReadAndCheck(const CheckSink* sink, const std::string& path) {
     return file;
 }
 
+// Whether the device holds every font the file may need: then the job's fonts change nothing
+// of its report.
+bool NeedsOnlyResident(const FileVerdict& check, const ResidentFonts& resident) {
+    const auto held = [&resident](const std::string& font) {
+        return resident.names.contains(font);
+    };
+    return check.role != CheckRole::Document ||
+           (std::all_of(check.fontsNeeded.begin(), check.fontsNeeded.end(), held) &&
+            std::all_of(check.fontsRequested.begin(), check.fontsRequested.end(), held));
+}
+
+// A file's report, on the thread that read it where it needs nothing of its job: most files do,
+// and their reports then cost the thread that writes them nothing but the writing.
+PendingReport ReadAndReport(const CheckState& state, const std::string& path) {
+    PendingReport file = ReadAndCheck(state.sink, path);
+    if (state.sink == nullptr && NeedsOnlyResident(file.check, state.resident)) {
+        file.prepared = state.json ? CheckJson(file.check) : CheckText(file.check, state.terminal);
+        file.reported = true;
+    }
+    return file;
+}
+
 void Report(CheckState* state, PendingReport file, const FontIndex& fonts) {
     FileVerdict& check = file.check;
     ++state->found;
     state->unread = state->unread || check.unreadable;
-    if (check.role == CheckRole::Document) ResolveFonts(&check, fonts, state->resident);
+    if (check.role == CheckRole::Document && !file.reported)
+        ResolveFonts(&check, fonts, state->resident);
     AddToTotals(check, &state->totals);
     if (state->sink != nullptr)
         state->sink->file(check, std::move(file.prepared), state->sink->context);
+    else if (file.reported)
+        Write(state->out, file.prepared);
     else
         Write(state->out, state->json ? CheckJson(check) : CheckText(check, state->terminal));
 }
@@ -138,16 +166,26 @@ FontIndex FontsOfChain(const CheckState& state) {
 }
 
 // A folder's files are read on the scanning threads, each reduced there to its check, which
-// waits in its place in the list until the folder is done.
+// waits in its place in the list until the folder is done. Each is made by the thread that read
+// it: a list of them made before would cost the calling thread the memory of every one, touched
+// before a file is read.
+using FolderList = std::vector<std::unique_ptr<PendingReport>>;
+
 struct FolderChecks {
-    std::vector<PendingReport>* checks;
-    const CheckSink* sink;
+    FolderList* checks;
+    const CheckState* state;
 };
 
 int16_t CheckInItsPlace(size_t index, const std::string& path, HeldScan*, const void* context) {
     const auto* folder = static_cast<const FolderChecks*>(context);
-    (*folder->checks)[index] = ReadAndCheck(folder->sink, path);
+    (*folder->checks)[index] = std::make_unique<PendingReport>(ReadAndReport(*folder->state, path));
     return 0;
+}
+
+// A file whose check could not be made for want of memory stands as an empty one.
+PendingReport& CheckAt(FolderList& checks, std::size_t index) {
+    if (checks[index] == nullptr) checks[index] = std::make_unique<PendingReport>();
+    return *checks[index];
 }
 
 // The delivery in list order has nothing to do: the folder reports its files once all are read.
@@ -161,8 +199,8 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     const FileSystem& fs = *state->fs;
     std::string failure;
     const PathList paths = WalkPaths(operand, fs, &failure);
-    std::vector<PendingReport> checks(paths.size());
-    const FolderChecks render = {&checks, state->sink};
+    FolderList checks(paths.size());
+    const FolderChecks render = {&checks, state};
     if (state->sink != nullptr && state->sink->expect != nullptr)
         state->sink->expect(paths.size(), state->sink->context);
     ScanInOrder(paths, state->settings, state->crew,
@@ -175,21 +213,23 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
                                       prefix.starts_with(state->chain.back().prefix)))
         state->chain.pop_back();
     FolderFonts own = {prefix, {}};
-    for (const PendingReport& file : checks)
-        AddToFontIndex(file.check, &own.fonts);
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        AddToFontIndex(CheckAt(checks, i).check, &own.fonts);
     // A pattern leaves the folder's other files unread: its font files still count.
     if (SplitPath(operand).flags & PATH_WILDCARDS) {
         std::unordered_set<std::string> read;
-        for (const PendingReport& file : checks)
-            read.insert(file.check.path);
+        for (const std::unique_ptr<PendingReport>& file : checks)
+            read.insert(file->check.path);
         IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
     }
     IndexFontsSubfolder(*state, prefix, subfolders, &own.fonts);
     state->chain.push_back(std::move(own));
 
     const FontIndex fonts = FontsOfChain(*state);
-    for (PendingReport& file : checks)
-        Report(state, std::move(file), fonts);
+    for (std::unique_ptr<PendingReport>& file : checks) {
+        Report(state, std::move(*file), fonts);
+        file.reset();
+    }
     if (!failure.empty()) {
         SayUnreadFolder(state->err, failure, state->errTerminal);
         state->unread = true;

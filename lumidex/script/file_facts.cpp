@@ -56,59 +56,62 @@ FactValue Boolean(bool value) {
     return fact;
 }
 
-FactValue Text(std::string text) {
-    FactValue fact;
+// The facts of a reading are set in their places in the row: a row of temporaries moved into it
+// cost more than all the rest of a record.
+void SetText(FactValue& fact, std::string_view text) {
+    fact.type = FactType::Text;
+    fact.text.assign(text);
+}
+
+void TakeText(FactValue& fact, std::string text) {
     fact.type = FactType::Text;
     fact.text = std::move(text);
-    return fact;
 }
 
-FactValue List(FactType type, std::vector<std::string> items) {
-    FactValue fact;
-    fact.type = type;
-    fact.items = std::move(items);
-    return fact;
-}
-
-FactValue TextOf(const DocumentReading& reading, KeywordCode code) {
-    const ReadComment* comment = ReadValueOf(reading, code);
-    return comment != nullptr ? Text(TextValue(comment->rest)) : FactValue{};
+void SetTextOf(FactValue& fact, const DocumentReading& reading, KeywordCode code) {
+    if (const ReadComment* comment = ReadValueOf(reading, code))
+        TakeText(fact, TextValue(comment->rest));
 }
 
 // An integer where the first argument is one, else the text of the value.
-FactValue CountOf(const DocumentReading& reading, KeywordCode code) {
+void SetCountOf(FactValue& fact, const DocumentReading& reading, KeywordCode code) {
     const ReadComment* comment = ReadValueOf(reading, code);
-    if (comment == nullptr) return {};
+    if (comment == nullptr) return;
     if (!comment->arguments.empty())
-        if (std::optional<long long> count = DecimalInteger(comment->arguments[0]))
-            return Integer(*count);
-    return Text(TextValue(comment->rest));
+        if (std::optional<long long> count = DecimalInteger(comment->arguments[0])) {
+            fact = Integer(*count);
+            return;
+        }
+    TakeText(fact, TextValue(comment->rest));
 }
 
-FactValue BoxOf(const DocumentReading& reading, KeywordCode code) {
+void SetBoxOf(FactValue& fact, const DocumentReading& reading, KeywordCode code) {
     const ReadComment* comment = ReadValueOf(reading, code);
-    if (comment == nullptr) return {};
+    if (comment == nullptr) return;
     const std::vector<std::string_view> words(comment->arguments.begin(), comment->arguments.end());
-    std::optional<std::vector<std::string>> box = FourNumbers(words);
-    return box ? List(FactType::Numbers, *box) : FactValue{};
+    if (std::optional<std::vector<std::string>> box = FourNumbers(words)) {
+        fact.type = FactType::Numbers;
+        fact.items = std::move(*box);
+    }
 }
 
-FactValue NamesOf(const ReadNames& names) {
-    return List(FactType::Texts, names.names);
+void SetNamesOf(FactValue& fact, const ReadNames& names) {
+    fact.type = FactType::Texts;
+    fact.items = names.names;
 }
 
-FactValue PreviewOf(ReadPreview preview) {
+const char* PreviewName(ReadPreview preview) {
     switch (preview) {
     case ReadPreview::Tiff:
-        return Text("tiff");
+        return "tiff";
     case ReadPreview::Wmf:
-        return Text("wmf");
+        return "wmf";
     case ReadPreview::Epsi:
-        return Text("epsi");
+        return "epsi";
     case ReadPreview::None:
         break;
     }
-    return {};
+    return nullptr;
 }
 
 FactValue RewrittenOf(const ReadRewrite& rewrite) {
@@ -131,45 +134,45 @@ std::string VersionOf(int16_t major, int16_t minor) {
 
 FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading) {
     FileFacts facts;
-    facts[FieldPath] = Text(path);
-    facts[FieldName] = Text(std::string(BaseName(path)));
+    SetText(facts[FieldPath], path);
+    SetText(facts[FieldName], BaseName(path));
     const KindDisplay& display = DisplayOfKind(reading.kind);
     facts[FieldKind] = Integer(reading.kind);
-    facts[FieldType] = Text(display.name);
-    facts[FieldFlags] = Text(display.flags);
+    SetText(facts[FieldType], display.name);
+    SetText(facts[FieldFlags], display.flags);
     if (reading.major >= 1 && reading.minor >= 0)
-        facts[FieldVersion] = Text(VersionOf(reading.major, reading.minor));
+        TakeText(facts[FieldVersion], VersionOf(reading.major, reading.minor));
     facts[FieldPrintedSize] = Integer(reading.printedSize);
     if (reading.length >= 0) facts[FieldLength] = Integer(reading.length);
-    facts[FieldTitle] = TextOf(reading, KeywordTitle);
-    facts[FieldFor] = TextOf(reading, KeywordFor);
-    facts[FieldCreator] = TextOf(reading, KeywordCreator);
-    facts[FieldCreationDate] = TextOf(reading, KeywordCreationDate);
-    facts[FieldPages] = CountOf(reading, KeywordPages);
-    facts[FieldBoundingBox] = BoxOf(reading, KeywordBoundingBox);
-    if (!reading.fontName.empty()) facts[FieldFontName] = Text(reading.fontName);
-    facts[FieldProcset] = TextOf(reading, KeywordBeginProcSet);
-    facts[FieldJobNumber] = TextOf(reading, KeywordLINOJobNumber);
-    facts[FieldNeededFonts] = NamesOf(reading.neededFonts);
-    facts[FieldSuppliedFonts] = NamesOf(reading.suppliedFonts);
-    facts[FieldLanguageLevel] = CountOf(reading, KeywordLanguageLevel);
-    facts[FieldHiresBoundingBox] = BoxOf(reading, KeywordHiResBoundingBox);
-    facts[FieldRequestedFonts] = NamesOf(reading.requestedFonts);
+    SetTextOf(facts[FieldTitle], reading, KeywordTitle);
+    SetTextOf(facts[FieldFor], reading, KeywordFor);
+    SetTextOf(facts[FieldCreator], reading, KeywordCreator);
+    SetTextOf(facts[FieldCreationDate], reading, KeywordCreationDate);
+    SetCountOf(facts[FieldPages], reading, KeywordPages);
+    SetBoxOf(facts[FieldBoundingBox], reading, KeywordBoundingBox);
+    if (!reading.fontName.empty()) SetText(facts[FieldFontName], reading.fontName);
+    SetTextOf(facts[FieldProcset], reading, KeywordBeginProcSet);
+    SetTextOf(facts[FieldJobNumber], reading, KeywordLINOJobNumber);
+    SetNamesOf(facts[FieldNeededFonts], reading.neededFonts);
+    SetNamesOf(facts[FieldSuppliedFonts], reading.suppliedFonts);
+    SetCountOf(facts[FieldLanguageLevel], reading, KeywordLanguageLevel);
+    SetBoxOf(facts[FieldHiresBoundingBox], reading, KeywordHiResBoundingBox);
+    SetNamesOf(facts[FieldRequestedFonts], reading.requestedFonts);
     facts[FieldFontsIncomplete] = Boolean(FontsIncomplete(reading));
-    facts[FieldPreview] = PreviewOf(reading.preview);
+    if (const char* preview = PreviewName(reading.preview)) SetText(facts[FieldPreview], preview);
     facts[FieldDocumentKind] = Integer(reading.documentKind);
-    facts[FieldDocumentType] = Text(DisplayOfKind(reading.documentKind).name);
-    facts[FieldRewritten] = RewrittenOf(reading.rewrite);
-    facts[FieldWrapper] = reading.wrapper == ReadWrapper::Pjl ? Text("pjl") : FactValue{};
+    SetText(facts[FieldDocumentType], DisplayOfKind(reading.documentKind).name);
+    if (reading.rewrite.found) facts[FieldRewritten] = RewrittenOf(reading.rewrite);
+    if (reading.wrapper == ReadWrapper::Pjl) SetText(facts[FieldWrapper], "pjl");
     return facts;
 }
 
 FileFacts FactsOfFailure(const std::string& path, const std::string& error,
                          const std::string& reason) {
     FileFacts facts;
-    facts[FieldPath] = Text(path);
-    facts[FieldName] = Text(std::string(BaseName(path)));
-    facts[FieldError] = Text(error);
-    if (!reason.empty()) facts[FieldReason] = Text(reason);
+    SetText(facts[FieldPath], path);
+    SetText(facts[FieldName], BaseName(path));
+    SetText(facts[FieldError], error);
+    if (!reason.empty()) SetText(facts[FieldReason], reason);
     return facts;
 }

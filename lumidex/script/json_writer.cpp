@@ -1,7 +1,9 @@
 // The JSON Lines writer: one compact object per file, its fields in their fixed order.
 #include <array>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "lumidex/listing/utf8_text.h"
 #include "lumidex/script/base64.h"
@@ -9,8 +11,16 @@
 
 namespace {
 
+// The bytes a JSON string holds as they are, by table: the test runs on every byte written.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte)
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return plain;
+}();
+
 bool IsPlain(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    return plainBytes[byte];
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -78,12 +88,28 @@ std::size_t AppendWide(std::string& out, std::string_view raw) {
     return length > 0 ? length : 1;
 }
 
-// Runs of plain ASCII are copied whole: names and titles are mostly that.
+// Runs of plain ASCII are copied whole: names and titles are mostly that, and a short one that
+// is all plain goes out with its quotes in one append.
 void AppendString(std::string& out, std::string_view raw) {
+    if (raw.size() <= 256) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+        std::size_t plain = 0;
+        while (plain < raw.size() && IsPlain(bytes[plain]))
+            ++plain;
+        if (plain == raw.size()) {
+            char quoted[258];
+            quoted[0] = '"';
+            std::memcpy(quoted + 1, raw.data(), raw.size());
+            quoted[raw.size() + 1] = '"';
+            out.append(quoted, raw.size() + 2);
+            return;
+        }
+    }
     out.push_back('"');
     while (!raw.empty()) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
         std::size_t plain = 0;
-        while (plain < raw.size() && IsPlain(static_cast<unsigned char>(raw[plain])))
+        while (plain < raw.size() && IsPlain(bytes[plain]))
             ++plain;
         out.append(raw.substr(0, plain));
         raw.remove_prefix(plain);
@@ -102,11 +128,15 @@ void AppendString(std::string& out, std::string_view raw) {
 void AppendValue(std::string& out, const FactValue& value) {
     switch (value.type) {
     case FactType::Null:
-        out += "null";
+        out.append("null", 4);
         return;
-    case FactType::Integer:
-        out += std::to_string(value.integer);
+    case FactType::Integer: {
+        char digits[24];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, value.integer);
+        out.append(digits, static_cast<std::size_t>(end.ptr - digits));
         return;
+    }
     case FactType::Boolean:
         out += value.integer != 0 ? "true" : "false";
         return;
@@ -155,6 +185,8 @@ const std::array<std::string, FieldCount>& Keys() {
 }
 
 bool IsUtf8(std::string_view bytes) {
+    while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) < 0x80) // ASCII: most paths
+        bytes.remove_prefix(1);
     for (std::size_t length = 0; !bytes.empty(); bytes.remove_prefix(length))
         if ((length = Utf8CharacterLength(bytes)) == 0) return false;
     return true;
@@ -169,12 +201,28 @@ void AppendPathBytes(std::string& line, const FactValue& path) {
 
 } // namespace
 
+// Each key with a null value after it: about half of a record's fields are null.
+const std::array<std::string, FieldCount>& NullKeys() {
+    static const std::array<std::string, FieldCount> keys = [] {
+        std::array<std::string, FieldCount> made = Keys();
+        for (std::string& key : made)
+            key += "null";
+        return made;
+    }();
+    return keys;
+}
+
 std::string JsonLine(const FileFacts& facts) {
     const std::array<std::string, FieldCount>& keys = Keys();
+    const std::array<std::string, FieldCount>& nullKeys = NullKeys();
     std::string line;
     line.reserve(1024);
     line.push_back('{');
     for (std::size_t field = 0; field < FieldCount; ++field) {
+        if (facts[field].type == FactType::Null) {
+            line += nullKeys[field];
+            continue;
+        }
         line += keys[field];
         AppendValue(line, facts[field]);
         if (field == FieldPath) AppendPathBytes(line, facts[field]);

@@ -177,6 +177,81 @@ TEST(DocumentReading, DocumentBehindARewriterHeadAndInsideAJobLanguageHeader) {
     EXPECT_EQ(font.fontName, "Ambrel-Text");
 }
 
+// Lines of every sort the reading tells apart, with every ending, some longer than a piece or
+// cut exactly where a piece ends, deterministic: comments, values, font requests and programs,
+// sections, data, code with and without a '/', a '%' inside a line.
+std::string TrickyLines(uint32_t seed, std::size_t size) {
+    const char* endings[] = {"\n", "\r\n", "\n\r", "\r", "\r\r", "\n\n", ""};
+    const std::string lines[] = {"%%Title: (A title)",
+                                 "%%For: someone",
+                                 "%%+ and more",
+                                 "%%BoundingBox: 0 0 10 20",
+                                 "%%Pages: (atend)",
+                                 "%%Page: 1 1",
+                                 "%%BeginFont: Inner",
+                                 "/FontName /Inner def",
+                                 "%%EndFont",
+                                 "%%BeginDocument: figure.eps",
+                                 "%%EndDocument",
+                                 "%%BeginProlog",
+                                 "%%EndProlog",
+                                 "%%BeginData: 30 Binary Bytes",
+                                 "%%BeginPreview: 8 2 1 2",
+                                 "%%BeginBinary: 12",
+                                 "/Times-Roman findfont 12 scalefont setfont",
+                                 "/Body 10 selectfont",
+                                 "/Old /New copyfont",
+                                 "moveto lineto stroke",
+                                 "1 2 3 % a remark, then /Name findfont",
+                                 "x /y",
+                                 "%!PS-AdobeFont-1.0: Loose",
+                                 "%%Trailer",
+                                 "%%EOF",
+                                 "%%DocumentNeededFonts: Helvetica",
+                                 "%",
+                                 "",
+                                 "%%"};
+    std::string text = seed % 2 == 0 ? "%!PS-Adobe-3.0\n" : "%!PS-AdobeFont-1.0: Whole\n";
+    for (uint32_t state = seed; text.size() < size;) {
+        state = state * 1103515245u + 12345u;
+        std::string line = lines[(state >> 8) % std::size(lines)];
+        if (state % 7 == 0) line.insert(0, 255 - (state >> 3) % 3 - line.size() % 255, 'w');
+        if (state % 11 == 0) line.append(200 + (state >> 4) % 400, "ab/% "[(state >> 5) % 5]);
+        text += line + endings[(state >> 20) % std::size(endings)];
+    }
+    return text;
+}
+
+// Passing over the lines that can matter to nothing but the count changes nothing of the
+// reading, wherever pieces, blocks and lines begin and end, and in a bounded stretch too.
+TEST(DocumentReading, InBulkAsPieceByPiece) {
+    TempFolder folder("reading");
+    std::vector<std::string> files = {
+        std::string(255, 'x') + "%%Title: where a piece begins\n/F findfont\n",
+        std::string(254, 'x') + "\r\n%%Title: after an ending cut by the limit\n",
+        "%!PS\n" + std::string(600, 'x') + "/A findfont\n%%EOF",
+        "%!PS\ncode\n%%Cut comment without an ending",
+        "%!PS\n%%Title: " + std::string(300, 't') + "\nafter\n",
+        "%!PS\ncode at the end",
+        "%!PS\n%%BeginBinary: 5\nab\n%%Foo",
+        "%!PS\n%%Foo" + std::string(300, 'x') + "\nno ending after a line cut",
+    };
+    for (uint32_t seed = 1; seed <= 24; ++seed)
+        files.push_back(TrickyLines(seed, seed % 3 == 0 ? 100 * 1024 : 3000));
+    // A rewriter's head and a binary EPS header put the document in a bounded stretch.
+    files.push_back(RewriterHead("120") + TrickyLines(5, 40 * 1024));
+    const std::string inside = TrickyLines(8, 5000);
+    files.push_back("\xC5\xD0\xD3\xC6" + LittleEndian(30) +
+                    LittleEndian(static_cast<uint32_t>(inside.size() - 100)) + LittleEndian(0) +
+                    LittleEndian(0) + LittleEndian(0) + LittleEndian(0) + "\xFF\xFF" + inside);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = folder.Write("f" + std::to_string(i) + ".ps", files[i]);
+        const DocumentReading bulk = ReadDocument(path.c_str());
+        EXPECT_TRUE(bulk == ReadDocumentPieceByPiece(path.c_str())) << "file " << i;
+        EXPECT_TRUE(bulk.error.empty());
+    }
+}
+
 TEST(DocumentReading, UnreadableFileSaysWhyAsTheScannerDoes) {
     const DocumentReading reading = ReadDocument("/nonexistent/lumidex/file.ps");
     EXPECT_EQ(reading.error, "FileOpenFailure; Opening New Job");

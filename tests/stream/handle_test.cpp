@@ -1,5 +1,5 @@
-// The buffered handle: push-back at the buffer's edges, block reads after byte reads, the
-// end-of-file indicator, positions, and standard input left open.
+// The buffered handle: push-back at the buffer's edges, block reads after byte reads, the rest of a
+// file in place, the end-of-file indicator, positions, and standard input left open.
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,6 +59,36 @@ TEST(Handle, SeekAfterAPushedBackByteReadsTheFileAgain) {
     EXPECT_EQ(handle_getc(handle), 'X');
     EXPECT_EQ(handle_seek(handle, 1, 0), 0);
     EXPECT_EQ(handle_getc(handle), 'b');
+    handle_close(handle);
+}
+
+// The rest of a file in place, only while the buffer holds all of it as the file has it.
+TEST(Handle, BufferedRestIsTheFileToItsEnd) {
+    const std::string small = "%!PS\nshow\n";
+    Handle* handle = handle_open(write_temp_file(small).c_str());
+    ASSERT_NE(handle, nullptr);
+    int32_t count = -1;
+    handle_getc(handle); // the first buffer is read
+    const unsigned char* rest = handle_buffered_rest(handle, &count);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest), static_cast<size_t>(count)),
+              small.substr(1));
+    handle_ungetc('X', handle); // the buffer no longer holds the file's byte
+    EXPECT_EQ(handle_buffered_rest(handle, &count), nullptr);
+    handle_close(handle);
+
+    const std::string large = numbered_bytes(BUFFER + 10);
+    handle = handle_open(write_temp_file(large).c_str());
+    ASSERT_NE(handle, nullptr);
+    handle_getc(handle);
+    EXPECT_EQ(handle_buffered_rest(handle, &count), nullptr); // ten bytes are still on disk
+    char block[BUFFER];
+    ASSERT_EQ(handle_read(block, 1, BUFFER - 1, handle), BUFFER - 1);
+    handle_getc(handle); // the last buffer
+    rest = handle_buffered_rest(handle, &count);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest), static_cast<size_t>(count)),
+              large.substr(BUFFER + 1));
     handle_close(handle);
 }
 

@@ -142,7 +142,7 @@ Handle* handle_open(const char* path) {
     int64_t got = -1;
     const int fd = system_open_reading(path, handle->data + 1, HANDLE_BUFFER_SIZE, &length, &got);
     if (fd < 0) {
-        last_failure = errno;
+        last_failure = errno; // before the handle goes back, which may free
         give_back_handle(handle);
         return nullptr;
     }

@@ -4,7 +4,9 @@
 // language header, each through a bounded stream over its stretch of the file.
 #include "job/document_reading.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -79,13 +81,26 @@ void ReadBinaryEps(Stream* stream, bool inBulk, DocumentReading* reading) {
 }
 
 // Whether the leading bytes of the file name a font: a font program without its header line.
+// They are searched a piece at a time, each piece after the last bytes of the one before, where
+// the name may begin: no room of the whole length is taken for a file that is mostly far shorter.
 bool LeadsWithFontName(Stream* stream) {
     if (handle_seek(stream->handle, 0, SEEK_SET) != 0) return false;
-    // Read, not zeroed first: a short file fills only its own few bytes of it.
-    const auto lead = std::make_unique_for_overwrite<char[]>(leadingByteLimit);
-    const int32_t got = handle_read(lead.get(), 1, leadingByteLimit, stream->handle);
-    const std::string_view bytes(lead.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    return bytes.find("/FontName") != std::string_view::npos;
+    constexpr std::string_view key = "/FontName";
+    constexpr std::size_t pieceSize = 8192;
+    char piece[pieceSize + key.size() - 1];
+    std::size_t kept = 0;
+    for (int64_t at = 0; at < leadingByteLimit;) {
+        const auto want = static_cast<int32_t>(std::min<int64_t>(pieceSize, leadingByteLimit - at));
+        const int32_t got = handle_read(piece + kept, 1, want, stream->handle);
+        if (got <= 0) return false;
+        const std::string_view bytes(piece, kept + static_cast<std::size_t>(got));
+        if (bytes.find(key) != std::string_view::npos) return true;
+        if (got < want) return false; // the file ends here
+        at += got;
+        kept = std::min(bytes.size(), key.size() - 1);
+        std::memmove(piece, bytes.data() + bytes.size() - kept, kept);
+    }
+    return false;
 }
 
 // A file that looks unknown: a rewriter's head or a printer job language header may stand in

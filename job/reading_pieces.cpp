@@ -173,6 +173,8 @@ int64_t PassBytes(ReadingPieces* pieces, int64_t bytes) {
 QuietPieces PassQuietPieces(ReadingPieces* pieces) {
     QuietPieces quiet;
     if (!pieces->inBlocks) return quiet;
+    // The next piece begins with '%' (comments come in runs): nothing is quiet.
+    if (pieces->at < pieces->end && pieces->bytes[pieces->at] == '%') return quiet;
     QuietScan scan;
     if (pieces->slashFree > pieces->at) scan.slashFrom = pieces->slashFree - pieces->at;
     char last = 0; // the last byte passed

@@ -71,20 +71,40 @@ void AddToTotals(const FileVerdict& check, CheckTotals* totals) {
         totals->findings += Shown(finding) ? 1 : 0;
 }
 
+void AddTotals(const CheckTotals& more, CheckTotals* totals) {
+    totals->documents += more.documents;
+    totals->withErrors += more.withErrors;
+    totals->withWarnings += more.withWarnings;
+    totals->skipped += more.skipped;
+    totals->findings += more.findings;
+}
+
+// A line of the text report, appended: the file's name, what the line is, the message.
+void AppendReportLine(std::string& text, std::string_view path, std::string_view label,
+                      std::string_view message, bool mask) {
+    text.append(path).append(": ").append(label).append(": ");
+    if (mask)
+        text.append(MaskedText(message)); // font names
+    else
+        text.append(message);
+    text.push_back('\n');
+}
+
 std::string CheckText(const FileVerdict& check, bool mask) {
     std::string storage;
-    const std::string path = Displayed(check.path.c_str(), mask, storage);
-    if (check.role != CheckRole::Document) return path + ": skipped: " + check.skipped + "\n";
+    const std::string_view path = Displayed(check.path.c_str(), mask, storage);
     std::string text;
+    text.reserve(path.size() + 96);
+    if (check.role != CheckRole::Document) {
+        AppendReportLine(text, path, "skipped", check.skipped, false);
+        return text;
+    }
     for (const Finding& finding : check.findings)
         if (Shown(finding))
-            text += path + ": " + SeverityName(finding.severity) + ": " +
-                    (mask ? MaskedText(finding.message) : finding.message) + "\n"; // font names
-    if (text.empty()) text = path + ": ok\n";
+            AppendReportLine(text, path, SeverityName(finding.severity), finding.message, mask);
+    if (text.empty()) text.append(path).append(": ok\n");
     for (const Finding& finding : check.findings)
-        if (!Shown(finding))
-            text +=
-                path + ": note: " + (mask ? MaskedText(finding.message) : finding.message) + "\n";
+        if (!Shown(finding)) AppendReportLine(text, path, "note", finding.message, mask);
     return text;
 }
 

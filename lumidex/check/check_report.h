@@ -17,6 +17,7 @@ struct CheckTotals {
 };
 
 void AddToTotals(const FileVerdict& check, CheckTotals* totals);
+void AddTotals(const CheckTotals& more, CheckTotals* totals);
 
 // "ok", "warning" or "error" for a document, by its worst finding; "skipped" for another file.
 const char* StatusOfCheck(const FileVerdict& check);

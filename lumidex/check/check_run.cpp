@@ -57,14 +57,17 @@ struct CheckState {
 // A file read and reduced to its check, with what the sink prepared of its reading, or its
 // report where it needs no font of its job.
 struct PendingReport {
-    FileVerdict check;
+    FileVerdict check; // of a reported file, only what its folder needs: its path, the fonts it
+                       // provides, whether it could be read
     std::string prepared;
     bool reported = false; // prepared is the report
+    CheckTotals counted;   // what a reported file adds to the totals
 };
 
 PendingReport ReadAndCheck(const CheckSink* sink, const std::string& path) {
     const NamedReading named = ReadNamedDocument(path);
-    PendingReport file = {VerdictOfReading(path, named), {}};
+    PendingReport file;
+    file.check = VerdictOfReading(path, named);
     if (sink != nullptr) file.prepared = sink->prepare(path, named, file.check, sink->context);
     return file;
 }
@@ -87,6 +90,13 @@ PendingReport ReadAndReport(const CheckState& state, const std::string& path) {
     if (state.sink == nullptr && NeedsOnlyResident(file.check, state.resident)) {
         file.prepared = state.json ? CheckJson(file.check) : CheckText(file.check, state.terminal);
         file.reported = true;
+        AddToTotals(file.check, &file.counted);
+        // The rest is freed here, by the thread that made it, not by the one that writes it.
+        FileVerdict kept;
+        kept.path = std::move(file.check.path);
+        kept.unreadable = file.check.unreadable;
+        kept.fontsProvided = std::move(file.check.fontsProvided);
+        file.check = std::move(kept);
     }
     return file;
 }
@@ -95,13 +105,15 @@ void Report(CheckState* state, PendingReport file, const FontIndex& fonts) {
     FileVerdict& check = file.check;
     ++state->found;
     state->unread = state->unread || check.unreadable;
-    if (check.role == CheckRole::Document && !file.reported)
-        ResolveFonts(&check, fonts, state->resident);
+    if (file.reported) {
+        AddTotals(file.counted, &state->totals);
+        Write(state->out, file.prepared);
+        return;
+    }
+    if (check.role == CheckRole::Document) ResolveFonts(&check, fonts, state->resident);
     AddToTotals(check, &state->totals);
     if (state->sink != nullptr)
         state->sink->file(check, std::move(file.prepared), state->sink->context);
-    else if (file.reported)
-        Write(state->out, file.prepared);
     else
         Write(state->out, state->json ? CheckJson(check) : CheckText(check, state->terminal));
 }
@@ -188,8 +200,28 @@ PendingReport& CheckAt(FolderList& checks, std::size_t index) {
     return *checks[index];
 }
 
-// The delivery in list order has nothing to do: the folder reports its files once all are read.
-int16_t LeaveInItsPlace(size_t, const std::string&, HeldScan*, int16_t, void*) {
+// A folder's files as they come in list order, on the walk's thread: each adds its fonts to the
+// folder's, and each whose report is made goes out at once while no file before it waits for
+// the folder's fonts. From the first file that waits, every later one waits behind it, so the
+// reports keep the list's order; the folder then holds only the files that wait.
+struct FolderDelivery {
+    CheckState* state;
+    FolderList* checks;
+    FontIndex* fonts;        // the folder's own, as its files provide them
+    std::size_t written = 0; // files reported as they came: all before the first that waits
+    bool waiting = false;
+};
+
+int16_t ReportInTurn(size_t index, const std::string&, HeldScan*, int16_t, void* context) {
+    auto* folder = static_cast<FolderDelivery*>(context);
+    PendingReport& file = CheckAt(*folder->checks, index);
+    AddToFontIndex(file.check, folder->fonts);
+    folder->waiting = folder->waiting || !file.reported;
+    if (folder->waiting) return 0;
+    static const FontIndex unused; // a report already made needs no fonts
+    Report(folder->state, std::move(file), unused);
+    (*folder->checks)[index].reset();
+    folder->written = index + 1;
     return 0;
 }
 
@@ -199,36 +231,38 @@ void CheckFolder(const std::string& operand, const std::vector<std::string>& sub
     const FileSystem& fs = *state->fs;
     std::string failure;
     const PathList paths = WalkPaths(operand, fs, &failure);
+    const std::string prefix = PlanSearch(operand, fs).prefix;
+    FolderFonts own = {prefix, {}};
     FolderList checks(paths.size());
     const FolderChecks render = {&checks, state};
+    FolderDelivery delivery = {state, &checks, &own.fonts};
     if (state->sink != nullptr && state->sink->expect != nullptr)
         state->sink->expect(paths.size(), state->sink->context);
     ScanInOrder(paths, state->settings, state->crew,
-                {CheckInItsPlace, &render, LeaveInItsPlace, nullptr, false,
+                {CheckInItsPlace, &render, ReportInTurn, &delivery, false,
                  state->sink != nullptr && state->sink->costly});
 
     // Siblings never supply each other: only the folders above this one stay.
-    const std::string prefix = PlanSearch(operand, fs).prefix;
     while (!state->chain.empty() && !(prefix.size() > state->chain.back().prefix.size() &&
                                       prefix.starts_with(state->chain.back().prefix)))
         state->chain.pop_back();
-    FolderFonts own = {prefix, {}};
-    for (std::size_t i = 0; i < checks.size(); ++i)
-        AddToFontIndex(CheckAt(checks, i).check, &own.fonts);
     // A pattern leaves the folder's other files unread: its font files still count.
     if (SplitPath(operand).flags & PATH_WILDCARDS) {
         std::unordered_set<std::string> read;
-        for (const std::unique_ptr<PendingReport>& file : checks)
-            read.insert(file->check.path);
+        std::string path;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            paths.PathAt(i, &path);
+            read.insert(path);
+        }
         IndexFolderFonts(*state, prefix + "*.*", &own.fonts, &read);
     }
     IndexFontsSubfolder(*state, prefix, subfolders, &own.fonts);
     state->chain.push_back(std::move(own));
 
     const FontIndex fonts = FontsOfChain(*state);
-    for (std::unique_ptr<PendingReport>& file : checks) {
-        Report(state, std::move(*file), fonts);
-        file.reset();
+    for (std::size_t i = delivery.written; i < checks.size(); ++i) {
+        Report(state, std::move(CheckAt(checks, i)), fonts);
+        checks[i].reset();
     }
     if (!failure.empty()) {
         SayUnreadFolder(state->err, failure, state->errTerminal);

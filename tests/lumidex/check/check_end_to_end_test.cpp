@@ -212,6 +212,31 @@ TEST(CheckEndToEnd, FontsPerJobFolder) {
                               "(1 finding); device: base35\n");
 }
 
+// Reports that need nothing of the job go out as their files are read; one that waits for the
+// folder's fonts holds back every later one, and the folder's font file found after them still
+// supplies it (the thread-count test holds every count to one thread's output).
+TEST(CheckEndToEnd, ReportsKeepTheListOrderAroundOneThatWaits) {
+    TempFolder folder("check-order");
+    std::string expected;
+    const std::string at = folder.path.string() + separator;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "d%03d.ps", i);
+        const bool waits = i == 120;
+        folder.Write(name, Document(waits ? "%%DocumentNeededFonts: Ambrel-Sans Times-Roman\n"
+                                          : "%%DocumentNeededFonts: Times-Roman\n"));
+        expected += at + name + ": ok\n";
+        if (waits)
+            expected += at + name + ": note: font Ambrel-Sans is supplied by " + at + "z.pfa\n";
+    }
+    folder.Write("z.pfa", "%!PS-AdobeFont-1.0: Ambrel-Sans 001.000\n");
+    expected += at + "z.pfa: skipped: font file\n300 documents: 0 with errors, 0 with warnings, "
+                     "1 skipped (0 findings); device: base35\n";
+    RunResult run = RunBuiltLumidex({"--check", "."}, folder.path);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(CheckEndToEnd, RewrittenEpsLeavesTheServerLoop) {
     TempFolder folder("check-dotwell");
     const std::string eps =

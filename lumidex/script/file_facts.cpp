@@ -42,18 +42,23 @@ const std::array<const char*, FieldCount> factFieldNames = {
 
 namespace {
 
-FactValue Integer(int64_t value) {
-    FactValue fact;
-    fact.type = FactType::Integer;
-    fact.integer = value;
-    return fact;
+// A field emptied for a new file: its text and lists keep their room.
+void Clear(FactValue& fact) {
+    fact.type = FactType::Null;
+    fact.integer = 0;
+    fact.text.clear();
+    fact.items.clear();
+    fact.fields.clear();
 }
 
-FactValue Boolean(bool value) {
-    FactValue fact;
+void SetInteger(FactValue& fact, int64_t value) {
+    fact.type = FactType::Integer;
+    fact.integer = value;
+}
+
+void SetBoolean(FactValue& fact, bool value) {
     fact.type = FactType::Boolean;
     fact.integer = value ? 1 : 0;
-    return fact;
 }
 
 // The facts of a reading are set in their places in the row: a row of temporaries moved into it
@@ -79,7 +84,7 @@ void SetCountOf(FactValue& fact, const DocumentReading& reading, KeywordCode cod
     if (comment == nullptr) return;
     if (!comment->arguments.empty())
         if (std::optional<long long> count = DecimalInteger(comment->arguments[0])) {
-            fact = Integer(*count);
+            SetInteger(fact, *count);
             return;
         }
     TakeText(fact, TextValue(comment->rest));
@@ -114,36 +119,36 @@ const char* PreviewName(ReadPreview preview) {
     return nullptr;
 }
 
-FactValue RewrittenOf(const ReadRewrite& rewrite) {
-    if (!rewrite.found) return {};
-    FactValue fact;
+void SetRewrittenOf(FactValue& fact, const ReadRewrite& rewrite) {
     fact.type = FactType::Fields;
     fact.fields = {
         {"line_screen", rewrite.lineScreen >= 0 ? std::to_string(rewrite.lineScreen) : "null"},
         {"timing", rewrite.timing ? "true" : "false"},
         {"times", std::to_string(std::max(rewrite.headComments, rewrite.screenBlocks))},
     };
-    return fact;
 }
 
-std::string VersionOf(int16_t major, int16_t minor) {
-    return std::to_string(major) + "." + std::to_string(minor);
+void SetVersionOf(FactValue& fact, int16_t major, int16_t minor) {
+    fact.type = FactType::Text;
+    fact.text.append(std::to_string(major)).append(".").append(std::to_string(minor));
 }
 
 } // namespace
 
-FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading) {
-    FileFacts facts;
+void FillFactsOfReading(const std::string& path, const DocumentReading& reading, FileFacts* row) {
+    FileFacts& facts = *row;
+    for (FactValue& fact : facts)
+        Clear(fact);
     SetText(facts[FieldPath], path);
     SetText(facts[FieldName], BaseName(path));
     const KindDisplay& display = DisplayOfKind(reading.kind);
-    facts[FieldKind] = Integer(reading.kind);
+    SetInteger(facts[FieldKind], reading.kind);
     SetText(facts[FieldType], display.name);
     SetText(facts[FieldFlags], display.flags);
     if (reading.major >= 1 && reading.minor >= 0)
-        TakeText(facts[FieldVersion], VersionOf(reading.major, reading.minor));
-    facts[FieldPrintedSize] = Integer(reading.printedSize);
-    if (reading.length >= 0) facts[FieldLength] = Integer(reading.length);
+        SetVersionOf(facts[FieldVersion], reading.major, reading.minor);
+    SetInteger(facts[FieldPrintedSize], reading.printedSize);
+    if (reading.length >= 0) SetInteger(facts[FieldLength], reading.length);
     SetTextOf(facts[FieldTitle], reading, KeywordTitle);
     SetTextOf(facts[FieldFor], reading, KeywordFor);
     SetTextOf(facts[FieldCreator], reading, KeywordCreator);
@@ -158,12 +163,17 @@ FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading
     SetCountOf(facts[FieldLanguageLevel], reading, KeywordLanguageLevel);
     SetBoxOf(facts[FieldHiresBoundingBox], reading, KeywordHiResBoundingBox);
     SetNamesOf(facts[FieldRequestedFonts], reading.requestedFonts);
-    facts[FieldFontsIncomplete] = Boolean(FontsIncomplete(reading));
+    SetBoolean(facts[FieldFontsIncomplete], FontsIncomplete(reading));
     if (const char* preview = PreviewName(reading.preview)) SetText(facts[FieldPreview], preview);
-    facts[FieldDocumentKind] = Integer(reading.documentKind);
+    SetInteger(facts[FieldDocumentKind], reading.documentKind);
     SetText(facts[FieldDocumentType], DisplayOfKind(reading.documentKind).name);
-    if (reading.rewrite.found) facts[FieldRewritten] = RewrittenOf(reading.rewrite);
+    if (reading.rewrite.found) SetRewrittenOf(facts[FieldRewritten], reading.rewrite);
     if (reading.wrapper == ReadWrapper::Pjl) SetText(facts[FieldWrapper], "pjl");
+}
+
+FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading) {
+    FileFacts facts;
+    FillFactsOfReading(path, reading, &facts);
     return facts;
 }
 

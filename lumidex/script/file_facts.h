@@ -66,6 +66,9 @@ using FileFacts = std::array<FactValue, FieldCount>;
 // The facts of a file read: path as found, and its reading. kind, type, flags and version are
 // the file's as the listing shows them; the values, pages, boxes and fonts its document's.
 FileFacts FactsOfReading(const std::string& path, const DocumentReading& reading);
+// The same into a row that held another file's facts: every field is set again, and the texts
+// and lists keep their room, so a row reused from file to file costs no allocation of its own.
+void FillFactsOfReading(const std::string& path, const DocumentReading& reading, FileFacts* row);
 // The facts of a file that could not be scanned: its path and name, the error, and the system's
 // reason where one is known (else null).
 FileFacts FactsOfFailure(const std::string& path, const std::string& error,

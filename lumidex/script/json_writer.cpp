@@ -4,6 +4,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lumidex/listing/utf8_text.h"
 #include "lumidex/script/base64.h"
@@ -21,6 +24,28 @@ constexpr std::array<bool, 256> plainBytes = [] {
 
 bool IsPlain(unsigned char byte) {
     return plainBytes[byte];
+}
+
+// How many of the leading bytes are plain: sixteen at a time where the processor can.
+std::size_t PlainRun(std::string_view raw) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= raw.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        // Signed, the bytes from 0x80 up are below the blank too: none of them is plain.
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(0x20)),
+                                      _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F))),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+        if (const int mask = _mm_movemask_epi8(stops); mask != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (at < raw.size() && IsPlain(bytes[at]))
+        ++at;
+    return at;
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -92,11 +117,7 @@ std::size_t AppendWide(std::string& out, std::string_view raw) {
 // is all plain goes out with its quotes in one append.
 void AppendString(std::string& out, std::string_view raw) {
     if (raw.size() <= 256) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
-        std::size_t plain = 0;
-        while (plain < raw.size() && IsPlain(bytes[plain]))
-            ++plain;
-        if (plain == raw.size()) {
+        if (PlainRun(raw) == raw.size()) {
             char quoted[258];
             quoted[0] = '"';
             std::memcpy(quoted + 1, raw.data(), raw.size());
@@ -107,10 +128,7 @@ void AppendString(std::string& out, std::string_view raw) {
     }
     out.push_back('"');
     while (!raw.empty()) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
-        std::size_t plain = 0;
-        while (plain < raw.size() && IsPlain(bytes[plain]))
-            ++plain;
+        const std::size_t plain = PlainRun(raw);
         out.append(raw.substr(0, plain));
         raw.remove_prefix(plain);
         if (raw.empty()) break;

@@ -49,9 +49,11 @@ int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void
     const ScriptRun& run = *static_cast<const ScriptRun*>(context);
     const NamedReading named = ReadNamedDocument(path);
     const DocumentReading& reading = named.reading;
-    const FileFacts facts = reading.error.empty()
-                                ? FactsOfReading(path, reading)
-                                : FactsOfFailure(path, reading.error, named.reason);
+    thread_local FileFacts facts; // each thread's row, filled again for every file
+    if (reading.error.empty())
+        FillFactsOfReading(path, reading, &facts);
+    else
+        facts = FactsOfFailure(path, reading.error, named.reason);
     scan->out = run.format == ScriptFormat::Csv ? CsvRow(facts, run.spreadsheet) : JsonLine(facts);
     if (run.terminal) scan->out = OnTerminal(scan->out);
     scan->err.clear(); // a record says it all

@@ -15,6 +15,9 @@ trap 'rm -rf "$work"' EXIT
 echo "generating 20,000 small files in $work"
 python3 "$here/make_ps_folder.py" "$work/files20k" --files 20000
 
+# The generated files reach the disk before the rounds: a writeback running beside them would
+# slow whichever command it meets.
+sync
 source "$root/bench/tools/timing.sh"
 against() {
     python3 -c "import sys; r = float(sys.argv[1]) / float(sys.argv[2]); t = float(sys.argv[3]);

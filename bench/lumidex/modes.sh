@@ -23,6 +23,9 @@ for file in "$work"/flat/*; do
     i=$((i + 1))
 done
 
+# The generated files reach the disk before the rounds: a writeback running beside them would
+# slow whichever command it meets.
+sync
 source "$root/bench/tools/timing.sh"
 ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
 

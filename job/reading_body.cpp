@@ -44,6 +44,11 @@ constexpr CodeIndex noCodeMet = [] {
 }();
 
 struct Body {
+    // Made for each document: what has a value is given it here, the rest is written before it
+    // is read, so no part of it is cleared in vain.
+    Body(ReadingPieces* withPieces, int64_t atBase, DocumentReading* into, BodyCount* counting)
+        : pieces(withPieces), base(atBase), reading(into), count(counting) {}
+
     ReadingPieces* pieces;
     int64_t base;
     DocumentReading* reading;
@@ -61,7 +66,7 @@ struct Body {
     bool fontFile = false;      // the document is a font program, by its first line
     bool wantsFontName = false; // its first line named no font: its /FontName will
     bool fontNamed = false;     // an exit-server job's first font gave its name
-    TokenBuffer tokens{};
+    TokenBuffer tokens;
     const char* line = nullptr; // the piece just read, valid until the next is
     // Where each code's lines stand in the reading's list; -1 before the code is met.
     CodeIndex linesAt = noCodeMet;
@@ -429,7 +434,7 @@ void ReadDocumentBody(Stream* stream, int64_t base, bool classifies, bool inBulk
                       DocumentReading* reading, BodyCount* count) {
     ReadingPieces pieces;
     StartPieces(&pieces, stream);
-    Body body{&pieces, base, reading, count, {}, {}, {}, false, {}};
+    Body body(&pieces, base, reading, count);
     bool lineEnded = true;      // the last piece read ended its line
     bool lineIsComment = false; // the line it belongs to begins with "%%", and is not %%EOF
     for (bool first = true;; first = false) {

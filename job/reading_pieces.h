@@ -18,9 +18,9 @@ struct ReadingPieces {
     int32_t at = 0;
     int32_t end = 0;
     bool ended = false;
-    bool slash = false;                // the last piece holds a '/' (before its ending)
-    int32_t slashFree = 0;             // the block holds no '/' from at up to here
-    char line[readingPieceCapacity]{}; // the piece read line by line
+    bool slash = false;              // the last piece holds a '/' (before its ending)
+    int32_t slashFree = 0;           // the block holds no '/' from at up to here
+    char line[readingPieceCapacity]; // the piece read line by line, written before it is read
     // The bytes from at to end: the block, or the rest of a small file where the handle's
     // buffer already holds it all, read in place.
     const char* bytes = nullptr;

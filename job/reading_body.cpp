@@ -47,7 +47,11 @@ struct Body {
     // Made for each document: what has a value is given it here, the rest is written before it
     // is read, so no part of it is cleared in vain.
     Body(ReadingPieces* withPieces, int64_t atBase, DocumentReading* into, BodyCount* counting)
-        : pieces(withPieces), base(atBase), reading(into), count(counting) {}
+        : pieces(withPieces), base(atBase), reading(into), count(counting) {
+        tokens.count = 0; // as a line that is no comment leaves them
+        tokens.tokens[0] = nullptr;
+        tokens.restOfLine[0] = '\0';
+    }
 
     ReadingPieces* pieces;
     int64_t base;

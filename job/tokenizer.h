@@ -9,13 +9,6 @@ struct TokenBuffer {
     char* tokens[16];     // slot 0 the keyword, then the arguments; NULL after the last
     char text[256];       // the tokens, each followed by a NUL
     char restOfLine[256]; // the line from its first argument to the line end, NUL-terminated
-
-    // Empty, as a line that is no comment leaves it: the rest is written before it is read, so
-    // a buffer made for each document costs no clearing of its text.
-    TokenBuffer() : count(0) {
-        tokens[0] = nullptr;
-        restOfLine[0] = '\0';
-    }
 };
 
 extern thread_local TokenBuffer tokenBuffer; // the scanner's, one for each thread

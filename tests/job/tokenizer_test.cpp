@@ -20,7 +20,7 @@ struct Split {
 
 Split Tokenize(const std::string& line) {
     TokenBuffer buffer;
-    std::memset(static_cast<void*>(&buffer), 0x5a, sizeof buffer); // whatever an earlier call left
+    std::memset(&buffer, 0x5a, sizeof buffer); // whatever an earlier call left
     const char* keyword = TokenizeComment(&buffer, line.data(), static_cast<int16_t>(line.size()));
     Split split{keyword != nullptr, {}, GetRestOfLine(&buffer)};
     EXPECT_EQ(keyword, GetToken(&buffer, 0));
@@ -148,7 +148,7 @@ TEST(Tokenizer, HeadKeepsTheFirstTokensOfTheWholeLine) {
     ASSERT_EQ(whole.tokens.size(), 5u);
     for (int16_t asked : {-1, 0, 1, 2, 3, 5, 6, 15, 40}) {
         TokenBuffer buffer;
-        std::memset(static_cast<void*>(&buffer), 0x5a, sizeof buffer);
+        std::memset(&buffer, 0x5a, sizeof buffer);
         const char* keyword =
             TokenizeCommentHead(&buffer, line.data(), static_cast<int16_t>(line.size()), asked);
         ASSERT_EQ(keyword, GetToken(&buffer, 0));

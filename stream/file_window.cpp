@@ -1,15 +1,11 @@
-// Mapped windows of a regular file, the bus-error handler that guards them against a file
-// truncated while it is mapped, and the choice of a thread that maps them ahead.
+// Mapped windows of a regular file, and the bus-error handler that guards them against a file
+// truncated while it is mapped.
 #include "stream/file_window.h"
 
 #include <atomic>
 #include <csignal>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include "stream/file_window_ahead.h"
-#include "stream/window_span.h"
 
 namespace {
 
@@ -70,87 +66,26 @@ bool install_guard() {
 
 } // namespace
 
-namespace {
-
-// The thread that maps windows ahead pays where the page cache holds the file in small pieces (a
-// file just written): the scan then took 24 page faults a window here, and the time of the
-// document fell from 0.89 to 0.75 of wc -l's. Where it holds large pieces (a file read in from
-// the disk) the scan takes 8 to 10, and the thread's wake-ups and the interrupts its unmapping
-// sends to the scan's processor cost more than those faults. The first windows of a file read
-// in are held in small pieces too (the reading started small), so the count is looked at from
-// the eighth window on.
-constexpr int32_t ahead_after_windows = 8;
-constexpr long ahead_faults_a_window = 16;
-std::atomic<bool> ahead_always{false};
-
-// The page faults this thread has taken, or -1 where the system does not count them.
-long thread_faults() {
-#ifdef RUSAGE_THREAD
-    struct rusage usage;
-    if (getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_minflt + usage.ru_majflt;
-#endif
-    return -1;
-}
-
-// Whether the thread should map the windows after the one at stop: where at least one whole
-// window follows and the window before took many faults.
-bool wants_ahead(FileWindow* window, int64_t stop, int64_t length) {
-    if (length - stop < file_window_span) return false;
-    if (ahead_always.load(std::memory_order_relaxed)) return true;
-    window->windows += 1;
-    if (window->windows < ahead_after_windows - 1) return false;
-    const long faults = thread_faults();
-    const long before = window->faults_at_map;
-    window->faults_at_map = faults;
-    return before >= 0 && faults - before > ahead_faults_a_window;
-}
-
-} // namespace
-
-void window_ahead_always(bool always) {
-    ahead_always.store(always, std::memory_order_relaxed);
-}
-
 bool window_map(FileWindow* window, int fd, int64_t offset, int64_t span, int64_t length) {
     static const bool guarded = install_guard(); // no mapping without the guard
-    const unsigned char* left = window->bytes;
-    const int64_t left_size = window->size;
-    window->bytes = nullptr;
-    window->size = 0;
-    if (!guarded || offset < 0 || span <= 0 || offset >= length) {
-        unmap_file_bytes(left, left_size);
-        return false;
-    }
+    window_unmap(window);
+    if (!guarded || offset < 0 || span <= 0 || offset >= length) return false;
     const int64_t start = offset & ~static_cast<int64_t>(page_size - 1);
     const int64_t stop = span < length - offset ? offset + span : length;
-    const unsigned char* bytes = nullptr;
-    if (window->ahead != nullptr) {
-        int64_t size = 0;
-        bytes = ahead_take(window->ahead, start, &size);
-        if (bytes != nullptr && size != stop - start) {
-            ahead_leave(window->ahead, bytes, size);
-            bytes = nullptr;
-        }
-        ahead_leave(window->ahead, left, left_size);
-    } else {
-        unmap_file_bytes(left, left_size);
-        if (wants_ahead(window, stop, length))
-            window->ahead = ahead_start(fd, start + file_window_span, span, length);
-    }
-    if (bytes == nullptr) bytes = map_file_bytes(fd, start, stop - start);
-    if (bytes == nullptr) return false;
-    window->bytes = bytes;
+    const auto size = static_cast<size_t>(stop - start);
+    void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
+    if (base == MAP_FAILED) return false;
+    window->bytes = static_cast<const unsigned char*>(base);
     window->offset = start;
     window->size = stop - start;
     return true;
 }
 
 void window_unmap(FileWindow* window) {
-    unmap_file_bytes(window->bytes, window->size);
+    if (window->bytes != nullptr)
+        munmap(const_cast<unsigned char*>(window->bytes), static_cast<size_t>(window->size));
     window->bytes = nullptr;
     window->size = 0;
-    if (window->ahead != nullptr) ahead_end(window->ahead);
-    window->ahead = nullptr;
 }
 
 void window_guard_begin(const FileWindow* window) {

@@ -9,29 +9,18 @@
 
 #include "stream/window_span.h"
 
-struct WindowAhead;
-
 struct FileWindow {
     const unsigned char* bytes = nullptr; // the file's bytes from offset on
     int64_t offset = 0;                   // a multiple of the page size
     int64_t size = 0;                     // bytes mapped from offset
-    bool refused = false;         // a map failed or met a truncation: the file is read from now on
-    WindowAhead* ahead = nullptr; // the thread that maps a large file's next windows, if any
-    int32_t windows = 0;          // mapped so far without it
-    long faults_at_map = -1;      // the scanning thread's page faults when the last was mapped
+    bool refused = false; // a map failed or met a truncation: the file is read from now on
 };
 
 // Maps the window over the file bytes [offset rounded down to a page, offset + span), or to
 // length (the file's length when it was opened) where that comes first; the window mapped before
-// is released. False, with nothing mapped, when the system refuses. Windows are asked for at
-// multiples of file_window_span, one after another: where a window's pages cost the scan many
-// page faults, a thread of the window's own maps the next ones ahead with their pages in place.
+// is released. False, with nothing mapped, when the system refuses.
 bool window_map(FileWindow* window, int fd, int64_t offset, int64_t span, int64_t length);
-// Releases the window, and stops and joins its thread: before the file is closed.
 void window_unmap(FileWindow* window);
-// For the tests: the thread maps the windows ahead of every file that has a whole window past
-// the first one mapped, whatever the pages cost.
-void window_ahead_always(bool always);
 
 // Between the two calls the thread's reads of the window are guarded: a fault on a page that the
 // file no longer holds maps zeros there, and window_guard_end reports the file offset of the

@@ -12,8 +12,6 @@ void window_unmap(FileWindow* window) {
     window->size = 0;
 }
 
-void window_ahead_always(bool) {}
-
 void window_guard_begin(const FileWindow*) {}
 
 int64_t window_guard_end() {

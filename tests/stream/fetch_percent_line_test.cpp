@@ -1,8 +1,8 @@
 // The bulk line reader against successive fetch_line calls on a second handle of the same file:
 // the same lines that begin with '%', the same byte counts between them and the same position
 // after them, over line ends of every kind, lines cut into pieces, the handle's buffer edges and
-// the mapped windows of a large file, with and without the thread that maps them ahead, block
-// reads in between, a seek back, and a file that is truncated or grows while it is read.
+// the mapped windows of a large file, block reads in between, and a file that is truncated or
+// grows while it is read.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -144,23 +144,21 @@ std::string large_file(uint32_t seed) {
     return bytes;
 }
 
-// Every seed's file at both capacities; with all, the file's possible ends too.
-void large_files_read_through_windows(std::vector<uint32_t> seeds, bool all) {
-    for (uint32_t seed : seeds) {
+TEST(FetchPercentLine, LargeFilesReadThroughWindows) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
         const std::string bytes = large_file(seed);
         for (int16_t capacity : {256, 5000}) // 5000: pieces longer than the windows' overlap
             expect_same_lines(bytes, capacity, "seed " + std::to_string(seed));
     }
     // The last window holds the file's end: a last line with its ending, or without, or cut.
-    if (!all) return;
     for (const std::string tail : {"\n%%EOF\r\n", "\n%%EOF\n\r", "\n%%EOF", "\r%", "\n%\r"})
         expect_same_lines(large_file(4) + tail, 256, "ending in " + testing::PrintToString(tail));
 }
 
 // Bulk reads, block reads (a binary section skipped) and byte reads in one random order on one
 // handle, and the same with fetch_line on another.
-void block_and_byte_reads_in_between(std::vector<uint32_t> seeds) {
-    for (uint32_t seed : seeds) {
+TEST(FetchPercentLine, BlockAndByteReadsInBetween) {
+    for (uint32_t seed : {7u, 8u}) {
         const std::string path = write_temp_file(large_file(seed));
         Handle* bulk = handle_open(path.c_str());
         Handle* lines = handle_open(path.c_str());
@@ -225,7 +223,7 @@ int64_t read_while_changed(const std::string& path, int64_t new_length, int64_t*
 // A file cut short while it is mapped: the read of a page the file no longer holds ends the file
 // there, as a short read, instead of ending the program. The page that holds the new end shows
 // zeros past it, as a mapping does, so only a cut at a page boundary ends exactly there.
-void file_truncated_while_it_is_read() {
+TEST(FetchPercentLine, FileTruncatedWhileItIsRead) {
 #ifdef _WIN32
     const int64_t page = 4096; // no mapping: a plain read, which meets the cut exactly
 #else
@@ -248,72 +246,12 @@ void file_truncated_while_it_is_read() {
     }
 }
 
-void file_that_grows_is_read_to_its_length_at_open() {
+TEST(FetchPercentLine, FileThatGrowsIsReadToItsLengthAtOpen) {
     const int64_t length = 2 * WINDOW + 12345;
     const std::string path = write_temp_file(numbered_comments(length));
     int64_t last_line = -1;
     EXPECT_EQ(read_while_changed(path, length + 3 * WINDOW, &last_line), length);
     EXPECT_EQ(last_line, (length - 1) / 1000 * 1000);
-}
-
-// A bulk read into the third window of five, a seek back to the start, and a bulk read of the
-// whole: the windows mapped ahead of the first read, whole ones, are not those the second wants.
-void seek_back_after_windows() {
-    std::mt19937 random(9);
-    const std::string path = write_temp_file(random_lines(random, 5 * WINDOW + 5000));
-    const std::vector<PercentLine> expected = all_percent_lines(path, 256, false);
-    Handle* handle = handle_open(path.c_str());
-    int64_t offset = 0;
-    for (size_t i = 0; offset < 2 * WINDOW + WINDOW / 2 && i < expected.size(); ++i) {
-        const PercentLine found = next_in_bulk(handle, 256);
-        ASSERT_EQ(found, expected[i]);
-        offset += found.skipped + static_cast<int64_t>(found.line.size());
-    }
-    ASSERT_EQ(handle_seek(handle, 0, 0), 0);
-    for (const PercentLine& line : expected)
-        ASSERT_EQ(next_in_bulk(handle, 256), line);
-    handle_close(handle);
-}
-
-TEST(FetchPercentLine, LargeFilesReadThroughWindows) {
-    large_files_read_through_windows({1, 2, 3}, true);
-}
-TEST(FetchPercentLine, BlockAndByteReadsInBetween) {
-    block_and_byte_reads_in_between({7, 8});
-}
-TEST(FetchPercentLine, SeekBackAfterWindows) {
-    seek_back_after_windows();
-}
-TEST(FetchPercentLine, FileTruncatedWhileItIsRead) {
-    file_truncated_while_it_is_read();
-}
-TEST(FetchPercentLine, FileThatGrowsIsReadToItsLengthAtOpen) {
-    file_that_grows_is_read_to_its_length_at_open();
-}
-
-// The same with the thread that maps the windows ahead of the scan, which files of a few windows
-// get only here: the lines, the reads in between and the seek back that leave the windows it
-// mapped unused, and a truncation met by the thread or by the scan.
-class WindowsAhead : public testing::Test {
-  protected:
-    void SetUp() override { window_ahead_always(true); }
-    void TearDown() override { window_ahead_always(false); }
-};
-
-TEST_F(WindowsAhead, LargeFilesReadThroughWindows) {
-    large_files_read_through_windows({1}, false);
-}
-TEST_F(WindowsAhead, BlockAndByteReadsInBetween) {
-    block_and_byte_reads_in_between({7});
-}
-TEST_F(WindowsAhead, SeekBackAfterWindows) {
-    seek_back_after_windows();
-}
-TEST_F(WindowsAhead, FileTruncatedWhileItIsRead) {
-    file_truncated_while_it_is_read();
-}
-TEST_F(WindowsAhead, FileThatGrowsIsReadToItsLengthAtOpen) {
-    file_that_grows_is_read_to_its_length_at_open();
 }
 
 TEST(FetchPercentLine, CapacityOfOneOrLessReadsNothing) {

@@ -8,18 +8,28 @@
 # pieces) and read in from the disk (its pages dropped from the cache before every run), with the
 # ratio of a document already read in printed beside them; peak memory of the listing for 2,000
 # and for 20,000 files (target: the same), and of the document. Generated files live in a
-# temporary folder that is removed at the end.
-# usage: bench/lumidex/run.sh [LUMIDEX]   (default: build/default/lumidex/lumidex)
+# temporary folder that is removed at the end. With --document first, only the document's three
+# states are timed (RUNS=31 or more gives medians that a shared disk moves less).
+# usage: bench/lumidex/run.sh [--document] [LUMIDEX]   (default: build/default/lumidex/lumidex)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+only_document=false
+if [[ ${1:-} == --document ]]; then
+    only_document=true
+    shift
+fi
 lumidex=$(realpath "${1:-$root/build/default/lumidex/lumidex}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidex-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-echo "generating 20,000 and 2,000 small files and the 200 MB document in $work"
-python3 "$here/make_ps_folder.py" "$work/files20k" --files 20000
-python3 "$here/make_ps_folder.py" "$work/files2k" --files 2000
+if $only_document; then
+    echo "generating the 200 MB document in $work"
+else
+    echo "generating 20,000 and 2,000 small files and the 200 MB document in $work"
+    python3 "$here/make_ps_folder.py" "$work/files20k" --files 20000
+    python3 "$here/make_ps_folder.py" "$work/files2k" --files 2000
+fi
 python3 "$root/bench/tools/make_ps_file.py" "$work/big.ps" --mb 200
 
 source "$root/bench/tools/timing.sh"
@@ -45,30 +55,34 @@ print('%.2f  (target: at most %s)  %s' % (r, sys.argv[3], 'ok' if r <= t else 'M
 }
 
 cd "$work"
-read -r t_one t_lumidex t_grep t_file t_ls < <(means "LUMIDEX_THREADS=1 $lumidex files20k" \
-    "$lumidex files20k" "grep -l -r '%%Title' files20k" "file files20k/*" "ls -l files20k")
-printf 'folder of 20,000 files: lumidex %.3f s (one thread %.3f s), grep -l -r %.3f s,' \
-    "$t_lumidex" "$t_one" "$t_grep"
-printf ' file %.3f s, ls -l %.3f s\n' "$t_file" "$t_ls"
-echo "  lumidex, one thread / grep -l -r:     $(against "$t_one" "$t_grep" 1.0)"
-rounds 1 3
-echo "  lumidex, default threads / grep -l -r: $(against "$t_lumidex" "$t_grep" 0.4)"
-rounds 2 3
-echo "  lumidex / file:       $(ratio "$t_lumidex" "$t_file")  (shown beside it)"
-echo "  lumidex / ls -l:      $(ratio "$t_lumidex" "$t_ls")  (shown beside it)"
+# The folder of 20,000 files, warm and cold.
+folder() {
+    read -r t_one t_lumidex t_grep t_file t_ls < <(means "LUMIDEX_THREADS=1 $lumidex files20k" \
+        "$lumidex files20k" "grep -l -r '%%Title' files20k" "file files20k/*" "ls -l files20k")
+    printf 'folder of 20,000 files: lumidex %.3f s (one thread %.3f s), grep -l -r %.3f s,' \
+        "$t_lumidex" "$t_one" "$t_grep"
+    printf ' file %.3f s, ls -l %.3f s\n' "$t_file" "$t_ls"
+    echo "  lumidex, one thread / grep -l -r:     $(against "$t_one" "$t_grep" 1.0)"
+    rounds 1 3
+    echo "  lumidex, default threads / grep -l -r: $(against "$t_lumidex" "$t_grep" 0.4)"
+    rounds 2 3
+    echo "  lumidex / file:       $(ratio "$t_lumidex" "$t_file")  (shown beside it)"
+    echo "  lumidex / ls -l:      $(ratio "$t_lumidex" "$t_ls")  (shown beside it)"
 
-# With a cold cache: every run reads the folder and its files from the disk.
-drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches; }
-if [[ -w /proc/sys/vm/drop_caches ]]; then
-    BENCH_PREPARE=drop_caches
-    read -r t_cold t_grep_cold < <(means "$lumidex files20k" "grep -l -r '%%Title' files20k")
-    unset BENCH_PREPARE
-    printf 'cold cache: lumidex %.3f s, grep -l -r %.3f s\n' "$t_cold" "$t_grep_cold"
-    echo "  lumidex / grep -l -r: $(against "$t_cold" "$t_grep_cold" 0.5)"
-    rounds 1 2
-else
-    echo "cold cache: skipped (dropping the caches needs root)"
-fi
+    # With a cold cache: every run reads the folder and its files from the disk.
+    drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches; }
+    if [[ -w /proc/sys/vm/drop_caches ]]; then
+        BENCH_PREPARE=drop_caches
+        read -r t_cold t_grep_cold < <(means "$lumidex files20k" "grep -l -r '%%Title' files20k")
+        unset BENCH_PREPARE
+        printf 'cold cache: lumidex %.3f s, grep -l -r %.3f s\n' "$t_cold" "$t_grep_cold"
+        echo "  lumidex / grep -l -r: $(against "$t_cold" "$t_grep_cold" 0.5)"
+        rounds 1 2
+    else
+        echo "cold cache: skipped (dropping the caches needs root)"
+    fi
+}
+$only_document || folder
 
 # The document in three states, each made afresh before every run: just written (a copy, whose
 # pages the cache holds as they were written), read in from the disk (the file's pages dropped
@@ -96,6 +110,7 @@ cat fresh.ps >/dev/null
 document "already read in" ""
 
 peak() { /usr/bin/time -f %M "$lumidex" "$1" 2>&1 >/dev/null | tail -n 1; }
+$only_document && exit 0
 m_small=$(peak files2k)
 m_large=$(peak files20k)
 echo "peak memory: 2,000 files ${m_small} KB, 20,000 files ${m_large} KB"

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -107,7 +109,15 @@ std::size_t LendLimit() {
     }();
     return limit;
 }
-std::unordered_map<std::string, int> lentFolders;
+// Looked up by a part of a path, without a copy: a thread's own key string would need a
+// destructor registered at its first use, which aborts where memory has run out.
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const {
+        return std::hash<std::string_view>{}(path);
+    }
+};
+std::unordered_map<std::string, int, PathHash, std::equal_to<>> lentFolders;
 thread_local bool lending = false;
 
 // Lets go of the folder whose path is the first length bytes of path: lent where the thread
@@ -125,9 +135,7 @@ void LetGo(const std::string& path, std::size_t length, int fd) {
 // The descriptor of a lent folder, whose path is the first length bytes of path; -1 for none.
 int LentFolder(const char* path, std::size_t length) {
     if (lentFolders.empty()) return -1;
-    thread_local std::string key;
-    key.assign(path, length);
-    const auto found = lentFolders.find(key);
+    const auto found = lentFolders.find(std::string_view(path, length));
     return found == lentFolders.end() ? -1 : found->second;
 }
 

@@ -2,7 +2,11 @@
 // be scanned is a record with its error and the walk goes on; an operand that matches nothing
 // and a folder that cannot be read are said on the error stream. The files of a walk's small
 // folders are read together, a batch of folders at a time, so that they keep the crew busy.
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "lumidex/listing/terminal_text.h"
 #include "lumidex/operand_run.h"
@@ -11,30 +15,54 @@
 #include "lumidex/script/file_facts.h"
 #include "lumidex/script/named_reading.h"
 #include "lumidex/script/script_runs.h"
-#include "lumidex/walk/folder_tree.h"
-#include "lumidex/walk/walker.h"
+#include "lumidex/walk/folder_batches.h"
 #include "lumidex/write_text.h"
 
 namespace {
 
-// A folder of the walk whose files wait to be read with those of the folders after it.
-struct PendingFolder {
-    std::string failure; // why it could not be read; empty when it could
-    size_t end;          // one past its last file in the batch's list
-};
-
 // Folders are gathered until their files are this many, or the folders this many.
-constexpr size_t batchFiles = 8192;
-constexpr size_t batchFolders = 256;
+constexpr BatchLimits batchLimits = {8192, 256};
+
+// Each scanning thread's row of facts, filled again for every file it reads: made at the
+// thread's first file of a run and freed with the run. (A row of the thread's own would need a
+// destructor registered at its first use, which aborts where memory has run out.)
+struct FactRows {
+    uint64_t run; // tells this run's rows from a run's before it on the same thread
+    std::mutex lock{};
+    std::vector<std::unique_ptr<FileFacts>> rows{};
+};
+std::atomic<uint64_t> runsMade{0};
+thread_local FileFacts* threadRow = nullptr;
+thread_local uint64_t threadRowRun = 0;
+
+FileFacts& RowOfThread(FactRows* rows) {
+    if (threadRowRun != rows->run) {
+        auto row = std::make_unique<FileFacts>();
+        FileFacts* made = row.get();
+        {
+            const std::lock_guard<std::mutex> hold(rows->lock);
+            rows->rows.push_back(std::move(row));
+        }
+        threadRow = made;
+        threadRowRun = rows->run;
+    }
+    return *threadRow;
+}
+
+// What each file's record is made with, on the thread that reads it.
+struct RecordsRender {
+    const ScriptRun* run;
+    FactRows* rows;
+};
 
 struct RecordsState {
     const ScriptRun* run;
+    const RecordsRender* render;
     ScanCrew* crew;
     int64_t found = 0; // files of the current operand
     bool failed = false;
-    std::vector<PendingFolder> pending{}; // the batch, in walk order
-    PathList batch{};                     // their files, whole paths
-    size_t saying = 0;                    // the first pending folder not yet ended
+    const std::vector<BatchFolder>* folders = nullptr; // of the batch being written
+    size_t saying = 0;                                 // the first of them not yet ended
 };
 
 // A record as a terminal shows it: the controls its text holds (a CSV field may hold a CR or an
@@ -46,10 +74,11 @@ std::string OnTerminal(const std::string& record) {
 
 // On a scanning thread: the file read once, and its record.
 int16_t RenderRecord(size_t, const std::string& path, HeldScan* scan, const void* context) {
-    const ScriptRun& run = *static_cast<const ScriptRun*>(context);
+    const auto* render = static_cast<const RecordsRender*>(context);
+    const ScriptRun& run = *render->run;
     const NamedReading named = ReadNamedDocument(path);
     const DocumentReading& reading = named.reading;
-    thread_local FileFacts facts; // each thread's row, filled again for every file
+    FileFacts& facts = RowOfThread(render->rows);
     if (reading.error.empty())
         FillFactsOfReading(path, reading, &facts);
     else
@@ -78,7 +107,7 @@ int16_t DeliverRecord(size_t, const std::string& path, HeldScan* scan, int16_t r
 
 void WriteFiles(RecordsState* state, const PathList& paths) {
     const ScriptRun& run = *state->run;
-    const ScanSteps steps = {RenderRecord, &run, DeliverRecord, state, false};
+    const ScanSteps steps = {RenderRecord, state->render, DeliverRecord, state, false};
     ScanInOrder(paths, run.settings, state->crew, steps);
 }
 
@@ -86,9 +115,9 @@ void WriteFiles(RecordsState* state, const PathList& paths) {
 // the batch): a folder that could not be read is said after its last record, as a walk that
 // reads it alone says it.
 void EndFoldersBefore(RecordsState* state, size_t index) {
-    for (; state->saying < state->pending.size() && state->pending[state->saying].end <= index;
-         ++state->saying) {
-        const std::string& failure = state->pending[state->saying].failure;
+    const std::vector<BatchFolder>& folders = *state->folders;
+    for (; state->saying < folders.size() && folders[state->saying].end <= index; ++state->saying) {
+        const std::string& failure = folders[state->saying].failure;
         if (failure.empty()) continue;
         SayUnreadFolder(state->run->err, failure, state->run->errTerminal);
         state->failed = true;
@@ -102,18 +131,17 @@ int16_t DeliverBatchRecord(size_t index, const std::string& path, HeldScan* scan
     return DeliverRecord(index, path, scan, rendered, state);
 }
 
-void WriteBatch(RecordsState* state) {
-    if (state->pending.empty()) return;
+void WriteBatch(FolderBatch* batch, void* context) {
+    auto* state = static_cast<RecordsState*>(context);
+    state->folders = &batch->folders;
     state->saying = 0;
     const ScriptRun& run = *state->run;
-    const ScanSteps steps = {RenderRecord, &run, DeliverBatchRecord, state, false};
+    const ScanSteps steps = {RenderRecord, state->render, DeliverBatchRecord, state, false};
     // Folders of about one file each are read better on the calling thread, which holds their
     // chain, than by workers that each open the folder of every file again.
-    ScanCrew* crew = state->batch.size() >= 2 * state->pending.size() ? state->crew : nullptr;
-    ScanInOrder(state->batch, run.settings, crew, steps);
-    EndFoldersBefore(state, state->batch.size());
-    state->pending.clear();
-    state->batch = PathList();
+    const bool crewed = batch->files.size() >= 2 * batch->folders.size();
+    ScanInOrder(batch->files, run.settings, crewed ? state->crew : nullptr, steps);
+    EndFoldersBefore(state, batch->files.size());
 }
 
 // A file named alone.
@@ -125,37 +153,28 @@ void WriteFile(const std::string& operand, void* context) {
 void WriteStandardInput(const std::string&, void* context) {
     auto* state = static_cast<RecordsState*>(context);
     HeldScan scan;
-    const int16_t rendered = RenderRecord(0, "-", &scan, state->run);
+    const int16_t rendered = RenderRecord(0, "-", &scan, state->render);
     DeliverRecord(0, "-", &scan, rendered, state);
 }
 
-void GatherFolder(const std::string& operand, void* context) {
-    auto* state = static_cast<RecordsState*>(context);
-    std::string failure;
-    const PathList files = WalkPaths(operand, *state->run->fs, &failure);
-    std::string path;
-    for (size_t i = 0; i < files.size(); ++i) {
-        files.PathAt(i, &path);
-        state->batch.Add(path);
-    }
-    state->pending.push_back({std::move(failure), state->batch.size()});
-    if (state->batch.size() >= batchFiles || state->pending.size() >= batchFolders)
-        WriteBatch(state);
-}
-
+// A recursive walk with a crew reads its next folders on a thread of its own while the crew
+// reads the files of those before.
 int64_t WriteSearch(const std::string& operand, void* context) {
     auto* state = static_cast<RecordsState*>(context);
+    const ScriptRun& run = *state->run;
     state->found = 0;
-    VisitFolderTree(operand, state->run->recursive, *state->run->fs, GatherFolder, state);
-    WriteBatch(state);
+    const bool ahead = run.recursive && run.scanWorkers > 1;
+    WalkInBatches(operand, run.recursive, *run.fs, batchLimits, ahead, WriteBatch, state);
     return state->found;
 }
 
 } // namespace
 
 int WriteRecords(const ScriptRun& run, const std::vector<std::string>& operands) {
-    ScanCrew crew(run.scanWorkers);
-    RecordsState state{&run, &crew};
+    FactRows rows{runsMade.fetch_add(1) + 1};
+    const RecordsRender render = {&run, &rows};
+    ScanCrew crew(run.scanWorkers); // its threads end before the rows are freed
+    RecordsState state{&run, &render, &crew};
     // A spreadsheet reads the file as UTF-8 only after a byte order mark.
     if (run.format == ScriptFormat::Csv && run.spreadsheet) Write(run.out, "\xEF\xBB\xBF");
     if (run.format == ScriptFormat::Csv) Write(run.out, CsvHeader());

@@ -404,7 +404,8 @@ TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
                  {{"--json", "."}, 0},
                  {{"--csv", "."}, 0},
                  {{"--check", "."}, 1},
-                 {{"--recursive", "."}, 0}};
+                 {{"--recursive", "."}, 0},
+                 {{"--json", "--recursive", "."}, 0}};
     int exhausted = 0; // runs in which memory ran out somewhere
     for (const rlim_t kib : {60000, 120000}) {
         for (const auto& mode : modes) {

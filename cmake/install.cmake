@@ -67,12 +67,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES TRUE)
 
 # The library dependencies come from dpkg-shlibdeps (dpkg-dev) where it is installed;
-# otherwise the runtime libraries that every C++ program here links are named by hand.
+# otherwise the runtime libraries that every C++ program here links are named by hand: the C
+# library alone where the C++ runtime is linked in.
 find_program(PSTOOLS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(PSTOOLS_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+    if(PSTOOLS_STATIC_CXX_RUNTIME AND NOT PSTOOLS_SANITIZE AND NOT PSTOOLS_THREAD_SANITIZE)
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+    else()
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+    endif()
 endif()
 
 include(CPack)

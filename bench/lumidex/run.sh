@@ -6,7 +6,8 @@
 # with the ratios to file and ls -l printed beside it; the 200 MB document against wc -l, at most
 # 0.9x both just written (a fresh copy before every run, which the page cache holds in small
 # pieces) and read in from the disk (its pages dropped from the cache before every run), with the
-# ratio of a document already read in printed beside them; peak memory of the listing for 2,000
+# ratio of a document already read in printed beside them, and in each state the ratio to cat, which
+# reads the bytes and does nothing with them; peak memory of the listing for 2,000
 # and for 20,000 files (target: the same), and of the document. Generated files live in a
 # temporary folder that is removed at the end. With --document first, only the document's three
 # states are timed (RUNS=31 or more gives medians that a shared disk moves less).
@@ -92,10 +93,13 @@ drop_pages() {
     python3 -c "import os, sys; fd = os.open(sys.argv[1], os.O_RDONLY); os.fdatasync(fd)
 os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)" fresh.ps
 }
+# Beside wc -l, cat: the bytes read and nothing done with them, the floor of any reader.
 document() {
-    local state=$1 target=$2 t_big t_wc
-    read -r t_big t_wc < <(means "$lumidex fresh.ps" "wc -l fresh.ps")
-    printf '200 MB document, %s: lumidex %.3f s, wc -l %.3f s\n' "$state" "$t_big" "$t_wc"
+    local state=$1 target=$2 t_big t_wc t_cat
+    read -r t_big t_wc t_cat < <(means "$lumidex fresh.ps" "wc -l fresh.ps" "cat fresh.ps")
+    printf '200 MB document, %s: lumidex %.3f s, wc -l %.3f s, cat %.3f s\n' "$state" "$t_big" \
+        "$t_wc" "$t_cat"
+    echo "  lumidex / cat:        $(ratio "$t_big" "$t_cat")  (shown beside it)"
     if [[ -n $target ]]; then
         echo "  lumidex / wc -l:      $(against "$t_big" "$t_wc" "$target")"
         rounds 1 2

@@ -143,8 +143,8 @@ void CheckBoundingBox(const DocumentReading& reading, FileVerdict* check) {
                       atend ? "(atend)" : "");
         return;
     }
-    const std::vector<std::string_view> words(box->arguments.begin(), box->arguments.end());
-    if (!FourNumbers(words)) {
+    std::vector<std::string> numbers;
+    if (!FourNumbers(box->arguments, &numbers)) {
         AddBoxFinding(check, Severity::Error,
                       "%%BoundingBox: " + box->rest + " is not four numbers", box->rest);
         return;

@@ -68,14 +68,13 @@ void SetText(FactValue& fact, std::string_view text) {
     fact.text.assign(text);
 }
 
-void TakeText(FactValue& fact, std::string text) {
+void SetCommentText(FactValue& fact, const ReadComment& comment) {
     fact.type = FactType::Text;
-    fact.text = std::move(text);
+    AssignTextValue(comment.rest, &fact.text);
 }
 
 void SetTextOf(FactValue& fact, const DocumentReading& reading, KeywordCode code) {
-    if (const ReadComment* comment = ReadValueOf(reading, code))
-        TakeText(fact, TextValue(comment->rest));
+    if (const ReadComment* comment = ReadValueOf(reading, code)) SetCommentText(fact, *comment);
 }
 
 // An integer where the first argument is one, else the text of the value.
@@ -87,17 +86,13 @@ void SetCountOf(FactValue& fact, const DocumentReading& reading, KeywordCode cod
             SetInteger(fact, *count);
             return;
         }
-    TakeText(fact, TextValue(comment->rest));
+    SetCommentText(fact, *comment);
 }
 
 void SetBoxOf(FactValue& fact, const DocumentReading& reading, KeywordCode code) {
     const ReadComment* comment = ReadValueOf(reading, code);
     if (comment == nullptr) return;
-    const std::vector<std::string_view> words(comment->arguments.begin(), comment->arguments.end());
-    if (std::optional<std::vector<std::string>> box = FourNumbers(words)) {
-        fact.type = FactType::Numbers;
-        fact.items = std::move(*box);
-    }
+    if (FourNumbers(comment->arguments, &fact.items)) fact.type = FactType::Numbers;
 }
 
 void SetNamesOf(FactValue& fact, const ReadNames& names) {

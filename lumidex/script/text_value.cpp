@@ -59,9 +59,13 @@ bool Unescape(std::string_view text, std::size_t& i, char& byte) {
 
 } // namespace
 
-std::string TextValue(std::string_view rest) {
-    if (rest.empty() || rest[0] != '(') return std::string(rest);
-    std::string decoded;
+void AssignTextValue(std::string_view rest, std::string* value) {
+    if (rest.empty() || rest[0] != '(') {
+        value->assign(rest);
+        return;
+    }
+    std::string& decoded = *value;
+    decoded.clear();
     int depth = 1;
     std::size_t i = 1;
     while (i < rest.size()) {
@@ -76,10 +80,21 @@ std::string TextValue(std::string_view rest) {
         if (c == ')' && --depth == 0) break;
         decoded.push_back(c);
     }
-    if (depth != 0) return std::string(rest); // never closed: plain text
+    if (depth != 0) { // never closed: plain text
+        value->assign(rest);
+        return;
+    }
     for (; i < rest.size(); ++i)
-        if (!is_c_space(rest[i])) return std::string(rest); // more follows: plain text
-    return decoded;
+        if (!is_c_space(rest[i])) { // more follows: plain text
+            value->assign(rest);
+            return;
+        }
+}
+
+std::string TextValue(std::string_view rest) {
+    std::string value;
+    AssignTextValue(rest, &value);
+    return value;
 }
 
 std::optional<std::string> JsonNumber(std::string_view word) {
@@ -119,15 +134,18 @@ std::optional<std::string> JsonNumber(std::string_view word) {
     return number + exponent;
 }
 
-std::optional<std::vector<std::string>> FourNumbers(const std::vector<std::string_view>& words) {
-    if (words.size() != 4) return std::nullopt;
-    std::vector<std::string> numbers;
-    for (std::string_view word : words) {
+bool FourNumbers(const std::vector<std::string>& words, std::vector<std::string>* numbers) {
+    numbers->clear();
+    if (words.size() != 4) return false;
+    for (const std::string& word : words) {
         std::optional<std::string> number = JsonNumber(word);
-        if (!number) return std::nullopt;
-        numbers.push_back(*number);
+        if (!number) {
+            numbers->clear();
+            return false;
+        }
+        numbers->push_back(std::move(*number));
     }
-    return numbers;
+    return true;
 }
 
 std::optional<long long> DecimalInteger(std::string_view word) {

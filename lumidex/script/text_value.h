@@ -13,10 +13,13 @@
 // its escapes (\n \r \t \b \f \\ \( \) and octal \ddd), a backslash before a line end dropped
 // with it, a backslash before any other byte dropped; otherwise rest unchanged.
 std::string TextValue(std::string_view rest);
+// The same into value, whose room is reused; rest must not lie in it.
+void AssignTextValue(std::string_view rest, std::string* value);
 // A PostScript number (123, -4.5, .5, 6., +7, 1e3) as the JSON number of the same value,
 // written as close to the original as JSON allows; nothing for any other word.
 std::optional<std::string> JsonNumber(std::string_view word);
-// Exactly four words, each a number: a bounding box as JSON numbers; otherwise nothing.
-std::optional<std::vector<std::string>> FourNumbers(const std::vector<std::string_view>& words);
+// Exactly four words, each a number: a bounding box as JSON numbers, into numbers (its room
+// reused); otherwise false, numbers left empty.
+bool FourNumbers(const std::vector<std::string>& words, std::vector<std::string>* numbers);
 // A decimal integer without sign or with "-", that fits 64 bits; otherwise nothing.
 std::optional<long long> DecimalInteger(std::string_view word);

@@ -60,10 +60,14 @@ TEST(TextValue, NumbersAndIntegers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(JsonNumber(c.word), c.number) << c.word;
-    EXPECT_EQ(FourNumbers({"0", "0", "1.5", "2"}),
-              (std::vector<std::string>{"0", "0", "1.5", "2"}));
-    EXPECT_EQ(FourNumbers({"0", "0", "1"}), std::nullopt);
-    EXPECT_EQ(FourNumbers({"0", "0", "1", "x"}), std::nullopt);
+    std::vector<std::string> box = {"left over"};
+    EXPECT_TRUE(FourNumbers({"0", "0", "1.5", "+2"}, &box));
+    EXPECT_EQ(box, (std::vector<std::string>{"0", "0", "1.5", "2"}));
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"0", "0", "1"}, {"0", "0", "1", "x"}}) {
+        EXPECT_FALSE(FourNumbers(words, &box));
+        EXPECT_TRUE(box.empty());
+    }
     EXPECT_EQ(DecimalInteger("12"), 12);
     EXPECT_EQ(DecimalInteger("-3"), -3);
     EXPECT_EQ(DecimalInteger("(atend)"), std::nullopt);

@@ -44,6 +44,7 @@ Stream* font_open_stream(Stream* stream) {
     auto* state = new (std::nothrow) FontStreamState;
     if (state == nullptr) {
         stream_close(stream);
+        handle_note_out_of_memory();
         return nullptr;
     }
     stream->class_data = state;

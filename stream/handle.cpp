@@ -317,6 +317,10 @@ bool path_names_file(const char* path) {
     return path != nullptr && system_names_regular_file(path);
 }
 
+void handle_note_out_of_memory() {
+    last_failure = ENOMEM;
+}
+
 int handle_last_failure() {
     return last_failure;
 }

@@ -35,6 +35,9 @@ bool path_names_file(const char* path); // an existing regular file (symbolic li
 // The system's error number of this thread's last failed handle_open, or of a failed read since:
 // 0 when the path was refused as not a regular file (a folder, FIFO or device) or nothing failed.
 int handle_last_failure();
+// Notes, for handle_last_failure, that an open failed for want of memory above the handle (the
+// stream or what it keeps of the file), so that the reason given is the system's ENOMEM.
+void handle_note_out_of_memory();
 // Frees the buffer a thread keeps from its last closed handle for its next one. A thread that
 // opened handles calls it before it ends (the main thread need not): the buffer has no
 // destructor of its own, since registering one takes memory that may not be there.

@@ -74,6 +74,7 @@ Stream* classified_stream(Stream* stream, const char* path) {
     if (info == nullptr) {
         drop_pushback();
         stream_close(stream);
+        handle_note_out_of_memory();
         return nullptr;
     }
     stream->class_data = info;

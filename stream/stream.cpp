@@ -31,7 +31,10 @@ Stream* stream_open(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr || mode[0] != 'r' || std::strchr(mode, '+') != nullptr)
         return nullptr;
     Stream* stream = stream_create();
-    if (stream == nullptr) return nullptr;
+    if (stream == nullptr) {
+        handle_note_out_of_memory();
+        return nullptr;
+    }
     stream->handle = handle_open(path);
     if (stream->handle == nullptr) {
         delete stream;

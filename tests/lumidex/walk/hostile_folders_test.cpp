@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #ifndef _WIN32
 #include <fcntl.h>
 #endif
@@ -412,7 +413,9 @@ TEST(HostileFolders, MemoryThatRunsOutNeverAborts) {
             SCOPED_TRACE(mode.args[0] + " at " + std::to_string(kib) + " KiB");
             const int status = RunWithAddressLimit(mode.args, folder.path, kib, out, err);
             const std::string said = ReadWholeFile(out) + ReadWholeFile(err);
-            const bool ranOut = said.find("MemoryAllocationFailure") != std::string::npos;
+            // In the program's words, or the system's where an open met it.
+            const bool ranOut = said.find("MemoryAllocationFailure") != std::string::npos ||
+                                said.find(std::strerror(ENOMEM)) != std::string::npos;
             exhausted += ranOut ? 1 : 0;
             EXPECT_LT(status, 128) << said.substr(0, 400); // never killed by SIGABRT or another
             EXPECT_EQ(said.find("terminate"), std::string::npos);

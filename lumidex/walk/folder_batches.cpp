@@ -12,6 +12,7 @@
 
 #include "lumidex/walk/folder_tree.h"
 #include "lumidex/walk/walker.h"
+#include "stream/handle.h"
 
 namespace {
 
@@ -45,10 +46,15 @@ void GatherFolder(const std::string& operand, void* context) {
         HandOn(gathering);
 }
 
-void Walk(const std::string& operand, bool recursive, Gathering* gathering) {
-    VisitFolderTree(operand, recursive, *gathering->fs, GatherFolder, gathering);
+// The rest of the walk, and its last batch.
+void WalkOn(FolderWalk* walk, Gathering* gathering) {
+    while (walk->VisitNext(GatherFolder, gathering)) {
+    }
     if (!gathering->batch.folders.empty()) HandOn(gathering);
 }
+
+// A walk of more folders than this goes on on a thread of its own.
+constexpr size_t foldersInTurn = 16;
 
 // The walk thread is at most this many batches ahead of the taker: enough that the next batch
 // is ready when a scan ends, and the memory held stays a few batches' paths.
@@ -79,11 +85,13 @@ void Queue(FolderBatch* batch, void* context) {
     handoff->changed.notify_all();
 }
 
-void WalkThread(const std::string* operand, bool recursive, Gathering gathering) {
-    auto* handoff = static_cast<Handoff*>(gathering.context);
+// The walk and the batch being gathered stay the caller's, which waits for this thread's end.
+void WalkThread(FolderWalk* walk, Gathering* gathering) {
+    auto* handoff = static_cast<Handoff*>(gathering->context);
     std::exception_ptr failure;
     try {
-        Walk(*operand, recursive, &gathering);
+        const HandleFolderScope scope;
+        WalkOn(walk, gathering);
     } catch (const WalkStopped&) {
     } catch (...) { // memory ran out: said on the taker's thread, after the batches before it
         failure = std::current_exception();
@@ -116,18 +124,29 @@ void TakeQueued(Handoff* handoff, TakeBatchFn take, void* context) {
 
 void WalkInBatches(const std::string& operand, bool recursive, const FileSystem& fs,
                    BatchLimits limits, bool ahead, TakeBatchFn take, void* context) {
-    if (!ahead) {
-        Gathering gathering{&fs, limits, take, context};
-        Walk(operand, recursive, &gathering);
-        return;
+    FolderWalk walk(operand, recursive, fs);
+    Gathering gathering{&fs, limits, take, context};
+    {
+        // The first folders are walked here: a walk of a few costs less than a thread's start.
+        const HandleFolderScope scope;
+        for (size_t visited = 0; !ahead || visited < foldersInTurn; ++visited)
+            if (!walk.VisitNext(GatherFolder, &gathering)) break;
+        if (!ahead || walk.Done()) {
+            WalkOn(&walk, &gathering);
+            return;
+        }
     }
     Handoff handoff;
+    gathering.handOn = Queue;
+    gathering.context = &handoff;
     std::thread walker;
     try {
-        walker =
-            std::thread(WalkThread, &operand, recursive, Gathering{&fs, limits, Queue, &handoff});
-    } catch (const std::system_error&) { // no thread to be had: the walk runs here
-        WalkInBatches(operand, recursive, fs, limits, false, take, context);
+        walker = std::thread(WalkThread, &walk, &gathering);
+    } catch (const std::system_error&) { // no thread to be had: the walk goes on here
+        gathering.handOn = take;
+        gathering.context = context;
+        const HandleFolderScope scope;
+        WalkOn(&walk, &gathering);
         return;
     }
     try {

@@ -11,12 +11,7 @@
 
 namespace {
 
-// A folder waiting in the walk: its operand, and whether the walk has read it as a subfolder
-// named in full, so that planning its search need not ask the file system what it is.
-struct PendingFolder {
-    std::string operand;
-    bool readAsFolder;
-};
+using PendingFolder = FolderWalk::Pending;
 
 // Reads the folder that walked names once, where the file system can: its files, kept for the
 // visit's own search, and its subfolders, in byte order. A folder that cannot be read holds no
@@ -46,42 +41,47 @@ void SubfolderOperands(const std::string& operand, const SearchPlan& plan, const
     }
 }
 
-// The walk of both visits: each folder read once before its visit, its files kept for the
-// visit's search and its subfolders walked after it; with namesFirst, the visit is given their
-// names, whether or not the walk goes into them.
+// One folder of the walk of both visits: the next pending one, read once before its visit, its
+// files kept for the visit's search and its subfolders left pending after it; with namesFirst,
+// the visit is given their names, whether or not the walk goes into them. False when none was
+// pending. Each folder is opened from its parent's descriptor where the thread's folder scope
+// keeps it, so a folder deep down costs what one near the top does.
+template <typename Visit>
+bool VisitNextFolder(std::vector<PendingFolder>* pending, bool recursive, bool namesFirst,
+                     const FileSystem& fs, Visit visit) {
+    if (pending->empty()) return false;
+    const bool reads = fs.find_folders != nullptr && (recursive || namesFirst);
+    const PendingFolder current = std::move(pending->back());
+    pending->pop_back();
+    std::vector<std::string> names;
+    if (!reads) {
+        visit(current.operand, names);
+        return true;
+    }
+    WalkedFolder walked = {&fs,
+                           current.operand,
+                           current.readAsFolder ? PlanFolderSearch(current.operand, fs)
+                                                : PlanSearch(current.operand, fs),
+                           {}};
+    SearchRecord subfolders;
+    ReadFolder(&walked, fs, &subfolders);
+    std::vector<PendingFolder> below;
+    SubfolderOperands(current.operand, walked.plan, fs, &subfolders, &below,
+                      namesFirst ? &names : nullptr);
+    {
+        const WalkedFolderScope held(&walked);
+        visit(current.operand, names);
+    }
+    if (recursive) pending->insert(pending->end(), below.rbegin(), below.rend());
+    return true;
+}
+
 template <typename Visit>
 void WalkTree(const std::string& operand, bool recursive, bool namesFirst, const FileSystem& fs,
               Visit visit) {
-    // Each folder is opened from its parent's descriptor, kept by the scope, so a folder deep
-    // down costs what one near the top does.
     const HandleFolderScope scope;
-    const bool reads = fs.find_folders != nullptr && (recursive || namesFirst);
     std::vector<PendingFolder> pending = {{operand, false}};
-    std::vector<std::string> names;
-    std::vector<PendingFolder> below;
-    while (!pending.empty()) {
-        const PendingFolder current = std::move(pending.back());
-        pending.pop_back();
-        names.clear();
-        below.clear();
-        if (!reads) {
-            visit(current.operand, names);
-            continue;
-        }
-        WalkedFolder walked = {&fs,
-                               current.operand,
-                               current.readAsFolder ? PlanFolderSearch(current.operand, fs)
-                                                    : PlanSearch(current.operand, fs),
-                               {}};
-        SearchRecord subfolders;
-        ReadFolder(&walked, fs, &subfolders);
-        SubfolderOperands(current.operand, walked.plan, fs, &subfolders, &below,
-                          namesFirst ? &names : nullptr);
-        {
-            const WalkedFolderScope held(&walked);
-            visit(current.operand, names);
-        }
-        if (recursive) pending.insert(pending.end(), below.rbegin(), below.rend());
+    while (VisitNextFolder(&pending, recursive, namesFirst, fs, visit)) {
     }
 }
 
@@ -101,4 +101,14 @@ void VisitFolderTreeWithNames(const std::string& operand, bool recursive, const 
              [&](const std::string& current, const std::vector<std::string>& names) {
                  visit(current, names, context);
              });
+}
+
+FolderWalk::FolderWalk(const std::string& operand, bool recursive, const FileSystem& fs)
+    : fs_(&fs), recursive_(recursive), pending_{{operand, false}} {}
+
+bool FolderWalk::VisitNext(FolderVisitFn visit, void* context) {
+    return VisitNextFolder(&pending_, recursive_, false, *fs_,
+                           [&](const std::string& current, const std::vector<std::string>&) {
+                               visit(current, context);
+                           });
 }

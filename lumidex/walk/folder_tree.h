@@ -22,3 +22,25 @@ using FolderNamesVisitFn = void (*)(const std::string& operand,
                                     const std::vector<std::string>& subfolders, void* context);
 void VisitFolderTreeWithNames(const std::string& operand, bool recursive, const FileSystem& fs,
                               FolderNamesVisitFn visit, void* context);
+
+// The walk of VisitFolderTree taken a folder at a time, so that it may begin on one thread and go
+// on on another. Each thread that walks it holds a HandleFolderScope while it does, for the
+// folders to be opened from their parents.
+class FolderWalk {
+  public:
+    // A folder waiting in the walk: its operand, and whether the walk has read it as a subfolder
+    // named in full, so that planning its search need not ask the file system what it is.
+    struct Pending {
+        std::string operand;
+        bool readAsFolder;
+    };
+    FolderWalk(const std::string& operand, bool recursive, const FileSystem& fs);
+    // Visits the next folder; false when none was left.
+    bool VisitNext(FolderVisitFn visit, void* context);
+    bool Done() const { return pending_.empty(); }
+
+  private:
+    const FileSystem* fs_;
+    bool recursive_;
+    std::vector<Pending> pending_; // the next at the back
+};

@@ -77,11 +77,11 @@ TEST(FolderBatches, TakerOutOfMemoryStopsTheWalk) {
         MemoryDirectory tree = ManyFolders();
         const FileSystem fs = MemoryFileSystem(&tree);
         Taken taken;
-        taken.failAt = 3;
+        taken.failAt = 10; // past the first folders, which are walked in turn
         EXPECT_THROW(WalkInBatches("C:\\JOBS", true, fs, limits, ahead, Take, &taken),
                      std::bad_alloc)
             << ahead;
-        EXPECT_EQ(taken.batches.size(), 2u) << ahead;
+        EXPECT_EQ(taken.batches.size(), 9u) << ahead;
     }
 }
 

@@ -18,6 +18,8 @@
 // while the scan read the current one (and unmapped those it left) took the scan's page faults
 // off it, but not reliably its time: over a file just written 0.73-0.84x of wc -l in some hours
 // against 0.86-0.91x without it, 1.0-1.15x in others, as the machine placed the two threads;
-// from the disk and once read in, never better than without it.
+// from the disk and once read in, never better than without it. Asking for the next windows ahead
+// (POSIX_FADV_WILLNEED, MADV_WILLNEED) took 1.6x and 2.3x from the disk: from the disk the
+// windows read the file as fast as cat does.
 constexpr int64_t file_window_span = 2 * 1024 * 1024;
 constexpr int64_t file_window_minimum = 256 * 1024;

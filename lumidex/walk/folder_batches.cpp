@@ -129,8 +129,8 @@ void WalkInBatches(const std::string& operand, bool recursive, const FileSystem&
     {
         // The first folders are walked here: a walk of a few costs less than a thread's start.
         const HandleFolderScope scope;
-        for (size_t visited = 0; !ahead || visited < foldersInTurn; ++visited)
-            if (!walk.VisitNext(GatherFolder, &gathering)) break;
+        for (size_t visited = 0; ahead && visited < foldersInTurn && !walk.Done(); ++visited)
+            walk.VisitNext(GatherFolder, &gathering);
         if (!ahead || walk.Done()) {
             WalkOn(&walk, &gathering);
             return;
